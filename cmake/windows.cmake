@@ -1,0 +1,69 @@
+# Windows build: the product, the emulator's libraries and the tests that run under Wine.
+set(NUVIK_WIN_LIBS ole32 oleaut32 uuid user32 shell32 shlwapi advapi32)
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+
+# Everything of the product but its entry point, so tests link the same code.
+add_library(nuvik_win STATIC
+  src/host/trace_log.cpp
+  src/host/simconnect_binding.cpp
+  src/host/simconnect_context.cpp
+  src/host/sim_connect.cpp
+  src/installer/command_line.cpp
+  src/installer/simulator_folders.cpp
+  src/installer/plugin_installer.cpp
+  src/panels/panel_class.cpp
+  src/plugin/nuvik_flight_plugin.cpp
+)
+target_include_directories(nuvik_win PUBLIC src)
+target_link_libraries(nuvik_win PUBLIC nuvik_core ${NUVIK_WIN_LIBS})
+nuvik_warnings(nuvik_win)
+
+add_executable(NuvikFlightSimX WIN32 src/host/main.cpp)
+target_link_options(NuvikFlightSimX PRIVATE -municode)
+target_link_libraries(NuvikFlightSimX PRIVATE nuvik_win)
+nuvik_warnings(NuvikFlightSimX)
+
+# The emulated simulator: in-process for tests, and as SimConnect.dll for the real executable.
+add_library(nuvik_sim_emulator STATIC emulator/simulator/simconnect_emulator_table.cpp)
+target_link_libraries(nuvik_sim_emulator PUBLIC nuvik_sim_model nuvik_core)
+nuvik_warnings(nuvik_sim_emulator)
+
+add_library(SimConnectEmulator SHARED emulator/simulator/simconnect_dll.cpp)
+set_target_properties(SimConnectEmulator PROPERTIES PREFIX "" OUTPUT_NAME SimConnect)
+target_link_libraries(SimConnectEmulator PRIVATE nuvik_sim_emulator)
+nuvik_warnings(SimConnectEmulator)
+
+# Tests run through Wine in the build tree's own prefix (see scripts/wine-run.sh.in).
+configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+
+add_executable(nuvik_core_tests_win ${NUVIK_CORE_TESTS})
+target_link_libraries(nuvik_core_tests_win PRIVATE nuvik_sim_model nuvik_core GTest::gtest_main)
+nuvik_warnings(nuvik_core_tests_win)
+gtest_discover_tests(nuvik_core_tests_win TEST_PREFIX "win." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+add_library(nuvik_test_support STATIC tests/support/trace_capture.cpp tests/support/message_boxes.cpp)
+target_include_directories(nuvik_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_test_support PUBLIC nuvik_win GTest::gtest)
+nuvik_warnings(nuvik_test_support)
+
+add_executable(nuvik_integration_tests
+  tests/integration/trace_log_test.cpp
+  tests/integration/simconnect_context_test.cpp
+  tests/integration/run_loop_test.cpp
+  tests/integration/plugin_test.cpp
+)
+target_link_libraries(nuvik_integration_tests PRIVATE nuvik_test_support nuvik_sim_emulator GTest::gtest_main)
+nuvik_warnings(nuvik_integration_tests)
+# The run loop claims the process-wide quit event: those tests must not overlap.
+gtest_discover_tests(nuvik_integration_tests TEST_PREFIX "win." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  PROPERTIES RESOURCE_LOCK quit_event)
+
+add_executable(nuvik_exe_tests tests/exe/exe_test.cpp tests/exe/process_runner.cpp)
+target_link_libraries(nuvik_exe_tests PRIVATE nuvik_test_support GTest::gtest_main)
+nuvik_warnings(nuvik_exe_tests)
+add_dependencies(nuvik_exe_tests NuvikFlightSimX SimConnectEmulator)
+target_compile_definitions(nuvik_exe_tests PRIVATE
+  NUVIK_BUILD_DIR="${CMAKE_BINARY_DIR}")
+gtest_discover_tests(nuvik_exe_tests TEST_PREFIX "exe." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  PROPERTIES RESOURCE_LOCK quit_event TIMEOUT 120)

@@ -1,0 +1,378 @@
+#include "emulator/simulator/emulated_simulator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace emulator {
+
+namespace {
+
+void Put32(Message& message, uint32_t value) {
+    for (int i = 0; i < 4; ++i) message.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+template <typename T>
+void PutRaw(Message& message, T value) {
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    message.insert(message.end(), bytes, bytes + sizeof(T));
+}
+
+void SetSize(Message& message) {
+    const uint32_t size = static_cast<uint32_t>(message.size());
+    std::memcpy(message.data(), &size, 4);
+}
+
+Message Header(uint32_t recvId) {
+    Message message;
+    Put32(message, 0);  // size, filled in when complete
+    Put32(message, 4);  // version
+    Put32(message, recvId);
+    return message;
+}
+
+std::string Hex(int32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<uint32_t>(value));
+    return text;
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+}  // namespace
+
+void EmulatedSimulator::RecordLocked(const std::string& line) {
+    m_transcript.push_back(line);
+    if (m_sink) m_sink(line);
+}
+
+void EmulatedSimulator::QueueLocked(Message message) {
+    SetSize(message);
+    m_queue.push_back(std::move(message));
+}
+
+void EmulatedSimulator::SignalIfQueued(bool queued) {
+    Signal signal;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!queued || !m_signal) return;
+        signal = m_signal;
+    }
+    signal();
+}
+
+bool EmulatedSimulator::ValidLocked(uintptr_t handle, const char* operation) {
+    if (m_handle != 0 && handle == m_handle) return true;
+    RecordLocked(std::string(operation) + " refused: not connected");
+    return false;
+}
+
+void EmulatedSimulator::SetRunning(bool running) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_running == running) return;
+    m_running = running;
+    RecordLocked(running ? "simulator running" : "simulator gone");
+}
+
+bool EmulatedSimulator::IsRunning() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_running;
+}
+
+bool EmulatedSimulator::IsFlying() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_flying;
+}
+
+bool EmulatedSimulator::IsConnected() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_handle != 0;
+}
+
+void EmulatedSimulator::SetSendOpenOnConnect(bool send) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_sendOpenOnConnect = send;
+}
+
+void EmulatedSimulator::QueueEventLocked(uint32_t eventId) {
+    Message message = Header(kRecvEvent);
+    Put32(message, 0);  // group
+    Put32(message, eventId);
+    Put32(message, 0);  // data
+    QueueLocked(std::move(message));
+}
+
+void EmulatedSimulator::SendSystemEvent(const std::string& name) {
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (EqualsIgnoreAsciiCase<char>(name, "SimStart") || EqualsIgnoreAsciiCase<char>(name, "Unpaused")) {
+            m_flying = true;
+        } else {
+            m_flying = false;
+        }
+        const auto subscription = m_subscriptions.find(name);
+        if (m_handle != 0 && subscription != m_subscriptions.end()) {
+            RecordLocked("deliver EVENT " + std::to_string(subscription->second) + " " + name);
+            QueueEventLocked(subscription->second);
+            queued = true;
+        } else {
+            RecordLocked("system event " + name + " (no subscriber)");
+        }
+    }
+    SignalIfQueued(queued);
+}
+
+void EmulatedSimulator::SendQuit() {
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_flying = false;
+        if (m_handle != 0) {
+            RecordLocked("deliver QUIT");
+            QueueLocked(Header(kRecvQuit));
+            queued = true;
+        }
+        m_running = false;
+        RecordLocked("simulator gone");
+    }
+    SignalIfQueued(queued);
+}
+
+void EmulatedSimulator::SendRaw(Message message) {
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_handle != 0 && message.size() >= 12) {
+            uint32_t id = 0;
+            std::memcpy(&id, message.data() + 8, 4);
+            RecordLocked("deliver message id=" + std::to_string(id) + " bytes=" + std::to_string(message.size()));
+            m_queue.push_back(std::move(message));
+            queued = true;
+        }
+    }
+    SignalIfQueued(queued);
+}
+
+void EmulatedSimulator::SetVariable(const std::string& name, double value) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_variables[name] = value;
+    RecordLocked("set \"" + name + "\" " + Number(value));
+}
+
+double EmulatedSimulator::GetVariable(const std::string& name) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto found = m_variables.find(name);
+    return found == m_variables.end() ? 0.0 : found->second;
+}
+
+Message EmulatedSimulator::RecordFor(uint32_t requestId, const Request& request) const {
+    const auto definition = m_definitions.find(request.defineId);
+    const std::vector<Datum> empty;
+    const std::vector<Datum>& datums = definition == m_definitions.end() ? empty : definition->second;
+
+    Message message = Header(kRecvSimObjectData);
+    Put32(message, requestId);
+    Put32(message, 0);  // object: the user's aircraft
+    Put32(message, request.defineId);
+    Put32(message, request.flags);
+    Put32(message, 1);  // entry number
+    Put32(message, 1);  // out of
+    Put32(message, static_cast<uint32_t>(datums.size()));
+    for (const Datum& datum : datums) {
+        const auto found = m_variables.find(datum.name);
+        const double value = found == m_variables.end() ? 0.0 : found->second;
+        switch (datum.type) {
+            case kDataInt32:
+                PutRaw(message, static_cast<int32_t>(std::llround(value)));
+                break;
+            case kDataFloat32:
+                PutRaw(message, static_cast<float>(value));
+                break;
+            default:
+                PutRaw(message, value);
+                break;
+        }
+    }
+    return message;
+}
+
+void EmulatedSimulator::RunFrame() {
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_handle == 0) return;
+        for (auto& [requestId, request] : m_requests) {
+            Message message = RecordFor(requestId, request);
+            SetSize(message);
+            // Only the data counts when deciding whether a value changed.
+            const bool changed = !request.sent || message != request.lastRecord;
+            if ((request.flags & kRequestFlagChanged) && !changed) continue;
+            request.sent = true;
+            request.lastRecord = message;
+            RecordLocked("deliver DATA request=" + std::to_string(requestId) +
+                         " define=" + std::to_string(request.defineId) + " bytes=" + std::to_string(message.size()));
+            m_queue.push_back(std::move(message));
+            queued = true;
+        }
+    }
+    SignalIfQueued(queued);
+}
+
+std::vector<std::string> EmulatedSimulator::Transcript() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_transcript;
+}
+
+void EmulatedSimulator::SetTranscriptSink(TranscriptSink sink) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_sink = std::move(sink);
+}
+
+int32_t EmulatedSimulator::Open(uintptr_t* handle, const char* name, Signal signal) {
+    bool queued = false;
+    int32_t result = kOk;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const std::string client = name ? name : "";
+        if (!handle) {
+            result = kInvalidArg;
+        } else if (!m_running) {
+            result = kFail;
+        } else {
+            // A new connection replaces an old one: what the old one set up is gone.
+            m_handle = m_nextHandle++;
+            *handle = m_handle;
+            m_signal = std::move(signal);
+            m_queue.clear();
+            m_subscriptions.clear();
+            m_clientEvents.clear();
+            m_definitions.clear();
+            m_requests.clear();
+        }
+        RecordLocked("open \"" + client + "\" -> " + Hex(result) + (result == kFail ? " (simulator not running)" : ""));
+        if (result == kOk && m_sendOpenOnConnect) {
+            RecordLocked("deliver OPEN");
+            QueueLocked(Header(kRecvOpen));
+            queued = true;
+        }
+    }
+    SignalIfQueued(queued);
+    return result;
+}
+
+int32_t EmulatedSimulator::Close(uintptr_t handle) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!ValidLocked(handle, "close")) return kFail;
+    RecordLocked("close");
+    m_handle = 0;
+    m_signal = nullptr;
+    m_queue.clear();
+    return kOk;
+}
+
+int32_t EmulatedSimulator::CallDispatch(uintptr_t handle, const std::function<void(const Message&)>& dispatch) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!ValidLocked(handle, "dispatch")) return kFail;
+    }
+    for (;;) {
+        Message message;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_queue.empty() || handle != m_handle) break;
+            message = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        dispatch(message);
+    }
+    return kOk;
+}
+
+int32_t EmulatedSimulator::SubscribeToSystemEvent(uintptr_t handle, uint32_t eventId, const char* name) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!ValidLocked(handle, "subscribe")) return kFail;
+    const std::string event = name ? name : "";
+    RecordLocked("subscribe " + std::to_string(eventId) + " " + event);
+    m_subscriptions[event] = eventId;
+    return kOk;
+}
+
+int32_t EmulatedSimulator::MapClientEventToSimEvent(uintptr_t handle, uint32_t eventId, const char* name) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!ValidLocked(handle, "map")) return kFail;
+    const std::string event = name ? name : "";
+    if (m_clientEvents.count(eventId)) {
+        RecordLocked("map " + std::to_string(eventId) + " " + event + " refused: id in use");
+        return kFail;
+    }
+    RecordLocked("map " + std::to_string(eventId) + " " + event);
+    m_clientEvents[eventId] = event;
+    return kOk;
+}
+
+int32_t EmulatedSimulator::AddClientEventToNotificationGroup(uintptr_t handle, uint32_t groupId, uint32_t eventId,
+                                                             bool maskable) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!ValidLocked(handle, "group-add")) return kFail;
+    RecordLocked("group-add group=" + std::to_string(groupId) + " event=" + std::to_string(eventId) +
+                 " maskable=" + (maskable ? "1" : "0"));
+    return kOk;
+}
+
+int32_t EmulatedSimulator::SetNotificationGroupPriority(uintptr_t handle, uint32_t groupId, uint32_t priority) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!ValidLocked(handle, "group-priority")) return kFail;
+    RecordLocked("group-priority group=" + std::to_string(groupId) + " priority=" + std::to_string(priority));
+    return kOk;
+}
+
+int32_t EmulatedSimulator::TransmitClientEvent(uintptr_t handle, uint32_t objectId, uint32_t eventId, uint32_t data,
+                                               uint32_t groupId, uint32_t flags) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!ValidLocked(handle, "transmit")) return kFail;
+    const auto event = m_clientEvents.find(eventId);
+    const std::string name = event == m_clientEvents.end() ? "?" : event->second;
+    RecordLocked("transmit object=" + std::to_string(objectId) + " event=" + std::to_string(eventId) + " (" + name +
+                 ") data=" + std::to_string(data) + " group=" + std::to_string(groupId) +
+                 " flags=" + std::to_string(flags));
+    return event == m_clientEvents.end() ? kFail : kOk;
+}
+
+int32_t EmulatedSimulator::AddToDataDefinition(uintptr_t handle, uint32_t defineId, const char* datumName,
+                                               const char* unitsName, int datumType, float epsilon,
+                                               uint32_t datumId) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!ValidLocked(handle, "define")) return kFail;
+    const std::string name = datumName ? datumName : "";
+    const std::string units = unitsName ? unitsName : "";
+    RecordLocked("define " + std::to_string(defineId) + " datum=" + std::to_string(datumId) + " \"" + name + "\" \"" +
+                 units + "\" type=" + std::to_string(datumType) + " epsilon=" + Number(epsilon));
+    if (datumType != kDataInt32 && datumType != kDataFloat32 && datumType != kDataFloat64) return kInvalidArg;
+    m_definitions[defineId].push_back(Datum{name, units, datumType, datumId});
+    return kOk;
+}
+
+int32_t EmulatedSimulator::RequestDataOnSimObject(uintptr_t handle, uint32_t requestId, uint32_t defineId,
+                                                  uint32_t objectId, int period, uint32_t flags, uint32_t origin,
+                                                  uint32_t interval, uint32_t limit) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!ValidLocked(handle, "request")) return kFail;
+    RecordLocked("request " + std::to_string(requestId) + " define=" + std::to_string(defineId) +
+                 " object=" + std::to_string(objectId) + " period=" + std::to_string(period) +
+                 " flags=" + std::to_string(flags) + " origin=" + std::to_string(origin) +
+                 " interval=" + std::to_string(interval) + " limit=" + std::to_string(limit));
+    if (period == kPeriodNever) {
+        m_requests.erase(requestId);
+    } else {
+        m_requests[requestId] = Request{defineId, flags, false, {}};
+    }
+    return kOk;
+}
+
+}  // namespace emulator

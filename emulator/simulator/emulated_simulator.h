@@ -1,0 +1,117 @@
+// A scriptable simulator behind the SimConnect client operations: it accepts a connection
+// only while it runs, delivers OPEN, system events, QUIT and data messages as a simulator
+// would, and records every call in a transcript. Plain C++: the Windows glue (events,
+// exported entry points) lives in simconnect_emulator_table.cpp.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "support/ascii_case.h"
+
+namespace emulator {
+
+// HRESULT values as the client sees them.
+inline constexpr int32_t kOk = 0;
+inline constexpr int32_t kFail = static_cast<int32_t>(0x80004005);
+inline constexpr int32_t kInvalidArg = static_cast<int32_t>(0x80070057);
+
+// Receive ids and data types of the messages and definitions.
+inline constexpr uint32_t kRecvException = 1;
+inline constexpr uint32_t kRecvOpen = 2;
+inline constexpr uint32_t kRecvQuit = 3;
+inline constexpr uint32_t kRecvEvent = 4;
+inline constexpr uint32_t kRecvSimObjectData = 8;
+inline constexpr int kDataInt32 = 1;
+inline constexpr int kDataFloat32 = 3;
+inline constexpr int kDataFloat64 = 4;
+inline constexpr uint32_t kRequestFlagChanged = 1;
+inline constexpr int kPeriodNever = 0;
+
+using Message = std::vector<uint8_t>;
+
+class EmulatedSimulator {
+public:
+    // Called (outside the simulator's lock) whenever a message has been queued for the client.
+    using Signal = std::function<void()>;
+    using TranscriptSink = std::function<void(const std::string& line)>;
+
+    // --- scripting: what the simulator does -------------------------------------------------
+    void SetRunning(bool running);  // the simulator is there: Open succeeds
+    bool IsRunning() const;
+    // "SimStart", "SimStop", "Paused" or "Unpaused": delivered when the client subscribed to it.
+    void SendSystemEvent(const std::string& name);
+    void SendQuit();                    // QUIT to the client; the simulator is gone afterwards
+    void SendRaw(Message message);  // any message, as is
+    void SetVariable(const std::string& name, double value);
+    double GetVariable(const std::string& name) const;
+    bool IsFlying() const;  // between SimStart/Unpaused and SimStop/Paused/QUIT
+    // One simulation frame: each request's record is queued when a value in it changed.
+    void RunFrame();
+
+    // --- recording ---------------------------------------------------------------------------
+    std::vector<std::string> Transcript() const;
+    void SetTranscriptSink(TranscriptSink sink);
+    void SetSendOpenOnConnect(bool send);  // true by default, as a real simulator does
+    bool IsConnected() const;
+
+    // --- the client operations -----------------------------------------------------------------
+    int32_t Open(uintptr_t* handle, const char* name, Signal signal);
+    int32_t Close(uintptr_t handle);
+    // Hands every waiting message to the callback, one at a time, on the caller's thread.
+    int32_t CallDispatch(uintptr_t handle, const std::function<void(const Message&)>& dispatch);
+    int32_t SubscribeToSystemEvent(uintptr_t handle, uint32_t eventId, const char* name);
+    int32_t MapClientEventToSimEvent(uintptr_t handle, uint32_t eventId, const char* name);
+    int32_t AddClientEventToNotificationGroup(uintptr_t handle, uint32_t groupId, uint32_t eventId, bool maskable);
+    int32_t SetNotificationGroupPriority(uintptr_t handle, uint32_t groupId, uint32_t priority);
+    int32_t TransmitClientEvent(uintptr_t handle, uint32_t objectId, uint32_t eventId, uint32_t data,
+                                uint32_t groupId, uint32_t flags);
+    int32_t AddToDataDefinition(uintptr_t handle, uint32_t defineId, const char* datumName, const char* unitsName,
+                                int datumType, float epsilon, uint32_t datumId);
+    int32_t RequestDataOnSimObject(uintptr_t handle, uint32_t requestId, uint32_t defineId, uint32_t objectId,
+                                   int period, uint32_t flags, uint32_t origin, uint32_t interval, uint32_t limit);
+
+private:
+    struct Datum {
+        std::string name;
+        std::string units;
+        int type;
+        uint32_t datumId;
+    };
+    struct Request {
+        uint32_t defineId;
+        uint32_t flags;
+        bool sent = false;
+        Message lastRecord;
+    };
+
+    bool ValidLocked(uintptr_t handle, const char* operation);
+    void RecordLocked(const std::string& line);
+    void QueueLocked(Message message);
+    void QueueEventLocked(uint32_t eventId);
+    Message RecordFor(uint32_t requestId, const Request& request) const;
+    void SignalIfQueued(bool queued);
+
+    mutable std::mutex m_lock;  // guards everything below; never held while calling the client
+    bool m_running = false;
+    bool m_flying = false;
+    bool m_sendOpenOnConnect = true;
+    uintptr_t m_handle = 0;     // the connected client, 0 = none
+    uintptr_t m_nextHandle = 0x5C000001;
+    Signal m_signal;
+    std::deque<Message> m_queue;
+    std::map<std::string, uint32_t, AsciiCaseLess> m_subscriptions;  // system event name -> client's id
+    std::map<uint32_t, std::string> m_clientEvents;                 // client event id -> simulator event
+    std::map<uint32_t, std::vector<Datum>> m_definitions;
+    std::map<uint32_t, Request> m_requests;
+    std::map<std::string, double, AsciiCaseLess> m_variables;
+    std::vector<std::string> m_transcript;
+    TranscriptSink m_sink;
+};
+
+}  // namespace emulator

@@ -1,0 +1,84 @@
+#include "emulator/simulator/scenario.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace emulator {
+
+const char* const kDefaultScenario =
+    "# the simulator starts, a flight runs with a pause, then the simulator quits\n"
+    "0 run\n"
+    "500 simstart\n"
+    "1000 set \"COM ACTIVE FREQUENCY:1\" 118.5\n"
+    "2000 pause\n"
+    "3000 unpause\n"
+    "4000 simstop\n"
+    "5000 quit\n";
+
+namespace {
+
+const char* const kPlainVerbs[] = {"run", "exit", "simstart", "simstop", "pause", "unpause", "quit"};
+
+bool ParseSet(std::istringstream& rest, ScenarioAction& action) {
+    rest >> std::ws;
+    if (rest.peek() != '"') return false;
+    rest.get();
+    std::getline(rest, action.name, '"');
+    if (action.name.empty() || rest.eof()) return false;
+    std::string value;
+    rest >> value;
+    char* end = nullptr;
+    action.value = std::strtod(value.c_str(), &end);
+    return !value.empty() && end && *end == '\0';
+}
+
+}  // namespace
+
+std::optional<std::vector<ScenarioAction>> ParseScenario(const std::string& text, std::string* error) {
+    std::vector<ScenarioAction> actions;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+
+        std::istringstream fields(line);
+        long long at = -1;
+        ScenarioAction action;
+        bool good = static_cast<bool>(fields >> at >> action.verb) && at >= 0 && at <= UINT32_MAX;
+        if (good) {
+            action.atMs = static_cast<uint32_t>(at);
+            if (action.verb == "set") {
+                good = ParseSet(fields, action);
+            } else {
+                good = false;
+                for (const char* verb : kPlainVerbs) good = good || action.verb == verb;
+            }
+            std::string extra;
+            good = good && !(fields >> extra);
+        }
+        if (!good) {
+            if (error) *error = "scenario line " + std::to_string(lineNumber) + " not understood: " + line;
+            return std::nullopt;
+        }
+        actions.push_back(action);
+    }
+    return actions;
+}
+
+void ApplyScenarioAction(EmulatedSimulator& simulator, const ScenarioAction& action) {
+    const std::string& verb = action.verb;
+    if (verb == "run") simulator.SetRunning(true);
+    else if (verb == "exit") simulator.SetRunning(false);
+    else if (verb == "simstart") simulator.SendSystemEvent("SimStart");
+    else if (verb == "simstop") simulator.SendSystemEvent("SimStop");
+    else if (verb == "pause") simulator.SendSystemEvent("Paused");
+    else if (verb == "unpause") simulator.SendSystemEvent("Unpaused");
+    else if (verb == "quit") simulator.SendQuit();
+    else if (verb == "set") simulator.SetVariable(action.name, action.value);
+}
+
+}  // namespace emulator

@@ -1,0 +1,32 @@
+// A scenario: timed actions of the emulated simulator, one per line:
+//   <milliseconds> run | exit | simstart | simstop | pause | unpause | quit
+//   <milliseconds> set "<variable name>" <value>
+// Blank lines and lines starting with '#' are skipped.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "emulator/simulator/emulated_simulator.h"
+
+namespace emulator {
+
+struct ScenarioAction {
+    uint32_t atMs = 0;
+    std::string verb;
+    std::string name;  // for set
+    double value = 0;  // for set
+};
+
+// Actions in file order; nothing and a message naming the line when a line is not understood.
+std::optional<std::vector<ScenarioAction>> ParseScenario(const std::string& text, std::string* error);
+
+void ApplyScenarioAction(EmulatedSimulator& simulator, const ScenarioAction& action);
+
+// What the simulator does when no scenario is given: it runs, the flight starts, pauses,
+// resumes and stops, and the simulator quits.
+extern const char* const kDefaultScenario;
+
+}  // namespace emulator

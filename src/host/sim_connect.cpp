@@ -1,0 +1,208 @@
+#include "host/sim_connect.h"
+
+#include "host/quit_event.h"
+#include "host/simconnect_context.h"
+#include "host/trace_log.h"
+#include "installer/command_line.h"
+
+namespace {
+
+LRESULT CALLBACK MessageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        if (create && create->lpCreateParams) {
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        return 0;
+    }
+    auto* owner = reinterpret_cast<ISimConnect*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (owner && owner->OnWindowMessage(message, wParam, lParam)) return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+enum WaitIndex : DWORD { kSimConnectSignalled = WAIT_OBJECT_0, kQuitSignalled, kInputWaiting };
+
+}  // namespace
+
+bool ISimConnect::InitSimConnect() {
+    SimConnectContext& context = GetSimConnectContext();
+    const SimConnectTable& sim = GetSimConnectTable();
+
+    HRESULT result = sim.SimConnect_Open(&context.hSimConnect, kSimConnectClientName, nullptr, 0,
+                                         m_hSimConnectEvent, 0);
+    TraceResult(result, L"ISimConnect::InitSimConnect - SimConnect_Open");
+    if (FAILED(result)) return false;
+
+    struct Subscription {
+        DWORD id;
+        const char* name;
+        const wchar_t* traceName;
+    };
+    static const Subscription kSubscriptions[] = {
+        {SimStart, "SimStart", L"ISimConnect::InitSimConnect - SimConnect_SubscribeToSystemEvent(Start)"},
+        {SimStop, "SimStop", L"ISimConnect::InitSimConnect - SimConnect_SubscribeToSystemEvent(Stop)"},
+        {SimPaused, "Paused", L"ISimConnect::InitSimConnect - SimConnect_SubscribeToSystemEvent(Paused)"},
+        {SimUnpaused, "Unpaused", L"ISimConnect::InitSimConnect - SimConnect_SubscribeToSystemEvent(Unpaused)"},
+    };
+    for (const Subscription& subscription : kSubscriptions) {
+        result = sim.SimConnect_SubscribeToSystemEvent(context.hSimConnect, subscription.id, subscription.name);
+        TraceResult(result, subscription.traceName);
+        if (FAILED(result)) return false;
+    }
+    return true;
+}
+
+bool ISimConnect::Run(HINSTANCE moduleInstance) {
+    const CommandLineOptions options = ParseCommandLine();
+
+    m_hQuitEvent = CreateEventW(nullptr, TRUE, FALSE, kQuitEventName);
+    if (!m_hQuitEvent) return false;
+    m_hSimConnectEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!m_hSimConnectEvent) {
+        CloseHandle(m_hQuitEvent);
+        m_hQuitEvent = nullptr;
+        return false;
+    }
+
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = MessageWindowProc;
+    windowClass.hInstance = moduleInstance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = kMessageWindowClass;
+    RegisterClassExW(&windowClass);  // a class left registered by an earlier run is as good
+
+    m_hWnd = CreateWindowExW(0, kMessageWindowClass, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, moduleInstance,
+                             this);
+    if (IsWindow(m_hWnd) == TRUE) {
+        bool connected = false;
+        bool shutDown = false;  // true: the connection was made and must be taken down in order
+        const HANDLE waitList[2] = {m_hSimConnectEvent, m_hQuitEvent};
+
+        // One connection attempt; false when the loop must end (without force, the first
+        // failure ends the add-on; a failed OnInitialize shuts down what was set up).
+        auto attempt = [&]() -> bool {
+            if (InitSimConnect()) {
+                connected = true;
+                if (!OnInitialize()) {
+                    shutDown = true;
+                    return false;
+                }
+            }
+            return !(options.run && !options.force && !connected);
+        };
+
+        bool running = true;
+        while (running) {
+            if (!connected && !attempt()) break;
+            const DWORD wait = MsgWaitForMultipleObjects(2, waitList, FALSE, 1000, QS_ALLINPUT);
+            switch (wait) {
+                case kSimConnectSignalled:
+                    if (connected) {
+                        GetSimConnectTable().SimConnect_CallDispatch(GetSimConnectContext().hSimConnect,
+                                                                     &ISimConnect::OnSimConnectData, this);
+                    } else if (!attempt()) {
+                        running = false;
+                    }
+                    break;
+                case kQuitSignalled:
+                    shutDown = connected;
+                    running = false;
+                    break;
+                case kInputWaiting: {
+                    MSG message;
+                    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                        TranslateMessage(&message);
+                        DispatchMessageW(&message);
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+
+        if (shutDown) {
+            StopTransition();
+            OnFinalize();
+            TraceResult(GetSimConnectTable().SimConnect_Close(GetSimConnectContext().hSimConnect),
+                        L"ISimConnect::CleanupSimConnect - SimConnect_Close");
+        }
+    }
+
+    CloseHandle(m_hSimConnectEvent);
+    CloseHandle(m_hQuitEvent);
+    m_hSimConnectEvent = nullptr;
+    m_hQuitEvent = nullptr;
+    return false;
+}
+
+void ISimConnect::StartTransition() {
+    if (m_simStopped != 0) {
+        OnSimStart();
+        m_simStopped = 0;
+    }
+}
+
+void ISimConnect::StopTransition() {
+    if (m_simStopped != 1) {
+        OnSimStop();
+        m_simStopped = 1;
+    }
+}
+
+void CALLBACK ISimConnect::OnSimConnectData(SIMCONNECT_RECV* message, DWORD size, void* context) {
+    if (!message || !context) return;
+    static_cast<ISimConnect*>(context)->DispatchMessageRecord(*message, size);
+}
+
+void ISimConnect::DispatchMessageRecord(const SIMCONNECT_RECV& message, DWORD size) {
+    switch (message.dwID) {
+        case SIMCONNECT_RECV_ID_OPEN:
+            TraceMessage(L"ISimConnect::OnSimConnectData(): SIMCONNECT_RECV_ID_OPEN\n");
+            StartTransition();
+            break;
+        case SIMCONNECT_RECV_ID_QUIT:
+            TraceMessage(L"ISimConnect::OnSimConnectData(): SIMCONNECT_RECV_ID_QUIT\n");
+            StopTransition();
+            SetEvent(m_hQuitEvent);
+            break;
+        case SIMCONNECT_RECV_ID_EVENT: {
+            const auto& event = static_cast<const SIMCONNECT_RECV_EVENT&>(message);
+            switch (event.uEventID) {
+                case SimStart:
+                    TraceMessage(L"ISimConnect::OnSimConnectData(): SIMCONNECT_RECV_ID_EVENT: SimEvents::SimStart\n");
+                    StartTransition();
+                    break;
+                case SimStop:
+                    TraceMessage(L"ISimConnect::OnSimConnectData(): SIMCONNECT_RECV_ID_EVENT: SimEvents::SimStop\n");
+                    StopTransition();
+                    break;
+                case SimPaused:
+                    TraceMessage(L"ISimConnect::OnSimConnectData(): SIMCONNECT_RECV_ID_EVENT: SimEvents::SimPaused\n");
+                    StopTransition();
+                    break;
+                case SimUnpaused:
+                    TraceMessage(
+                        L"ISimConnect::OnSimConnectData(): SIMCONNECT_RECV_ID_EVENT: SimEvents::SimUnpaused\n");
+                    StartTransition();
+                    break;
+                default:  // client events of group 3 come back here too
+                    break;
+            }
+            break;
+        }
+        case SIMCONNECT_RECV_ID_SIMOBJECT_DATA: {
+            // A record shorter than its header carries no data; handing on size - 40 would wrap around.
+            if (size < kSimObjectDataHeaderBytes) break;
+            const auto& data = static_cast<const SIMCONNECT_RECV_SIMOBJECT_DATA&>(message);
+            OnSimData(data.dwRequestID, &data.dwData, size - kSimObjectDataHeaderBytes);
+            break;
+        }
+        default:
+            TraceMessage(L"ISimConnect::OnSimConnectData(): Unused SimEvent: %d\n", message.dwID);
+            break;
+    }
+}

@@ -1,0 +1,48 @@
+// ISimConnect: the run loop of the add-on. It owns the quit event, the SimConnect event and
+// the message-only window, keeps the connection open, and turns SimConnect's messages into
+// calls of its virtual operations, all on the thread that called Run.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "host/simconnect_api.h"
+
+class ISimConnect {
+public:
+    ISimConnect() = default;
+    ISimConnect(const ISimConnect&) = delete;
+    ISimConnect& operator=(const ISimConnect&) = delete;
+    virtual ~ISimConnect() = default;
+
+    virtual bool OnInitialize() = 0;  // false shuts the loop down at once
+    virtual void OnFinalize() = 0;
+    virtual void OnSimStart() = 0;
+    virtual void OnSimStop() = 0;
+    virtual void OnSimData(uint32_t requestId, const void* data, uint32_t size) = 0;
+    virtual bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;  // true = handled
+
+    // Returns when the add-on ends; false on every path, an orderly shutdown included.
+    bool Run(HINSTANCE moduleInstance);
+
+    static void CALLBACK OnSimConnectData(SIMCONNECT_RECV* message, DWORD size, void* context);
+
+protected:
+    bool InitSimConnect();
+
+    HANDLE m_hSimConnectEvent = nullptr;
+    HANDLE m_hQuitEvent = nullptr;
+    HWND m_hWnd = nullptr;
+    int32_t m_simStopped = 1;  // 1 while stopped or paused, 0 while the simulation runs
+
+private:
+    void StartTransition();
+    void StopTransition();
+    void DispatchMessageRecord(const SIMCONNECT_RECV& message, DWORD size);
+};
+
+// Window class of the message-only window.
+inline constexpr const wchar_t* kMessageWindowClass = L"SIMX.MSG.WINDOW";
+// Client name handed to SimConnect_Open.
+inline constexpr const char* kSimConnectClientName = "Korvane FSX Plugin";

@@ -1,0 +1,92 @@
+// Our own declarations of the ten SimConnect client operations the add-on uses, with the
+// constants and receive layouts it relies on. The product binds them at run time from
+// SimConnect.dll; tests and the demo bind the simulator emulator.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+using SimConnectHandle = HANDLE;
+
+enum SimConnectRecvId : DWORD {
+    SIMCONNECT_RECV_ID_NULL = 0,
+    SIMCONNECT_RECV_ID_EXCEPTION = 1,
+    SIMCONNECT_RECV_ID_OPEN = 2,
+    SIMCONNECT_RECV_ID_QUIT = 3,
+    SIMCONNECT_RECV_ID_EVENT = 4,
+    SIMCONNECT_RECV_ID_SIMOBJECT_DATA = 8,
+};
+
+enum SimConnectDataType : int {
+    SIMCONNECT_DATATYPE_INT32 = 1,
+    SIMCONNECT_DATATYPE_FLOAT32 = 3,
+    SIMCONNECT_DATATYPE_FLOAT64 = 4,
+};
+
+inline constexpr int SIMCONNECT_PERIOD_SIM_FRAME = 3;
+inline constexpr DWORD SIMCONNECT_DATA_REQUEST_FLAG_CHANGED = 1;
+inline constexpr DWORD SIMCONNECT_GROUP_PRIORITY_HIGHEST = 1;
+inline constexpr DWORD SIMCONNECT_OBJECT_ID_USER = 0;
+
+// Every message begins with this header.
+struct SIMCONNECT_RECV {
+    DWORD dwSize;
+    DWORD dwVersion;
+    DWORD dwID;
+};
+
+struct SIMCONNECT_RECV_EVENT : SIMCONNECT_RECV {
+    DWORD uGroupID;
+    DWORD uEventID;
+    DWORD dwData;
+};
+
+// Ten 32-bit header fields; the first datum follows at byte 40.
+struct SIMCONNECT_RECV_SIMOBJECT_DATA : SIMCONNECT_RECV {
+    DWORD dwRequestID;
+    DWORD dwObjectID;
+    DWORD dwDefineID;
+    DWORD dwFlags;
+    DWORD dwentrynumber;
+    DWORD dwoutof;
+    DWORD dwDefineCount;
+    DWORD dwData;
+};
+
+inline constexpr DWORD kSimObjectDataHeaderBytes = 40;
+
+static_assert(offsetof(SIMCONNECT_RECV_EVENT, uEventID) == 16);
+static_assert(offsetof(SIMCONNECT_RECV_SIMOBJECT_DATA, dwRequestID) == 12);
+static_assert(offsetof(SIMCONNECT_RECV_SIMOBJECT_DATA, dwData) == kSimObjectDataHeaderBytes);
+
+using SimConnectDispatchProc = void(CALLBACK*)(SIMCONNECT_RECV* data, DWORD size, void* context);
+
+struct SimConnectTable {
+    HRESULT(WINAPI* SimConnect_Open)(SimConnectHandle* handle, const char* name, HWND window, DWORD userEventWin32,
+                                     HANDLE eventHandle, DWORD configIndex);
+    HRESULT(WINAPI* SimConnect_Close)(SimConnectHandle handle);
+    HRESULT(WINAPI* SimConnect_CallDispatch)(SimConnectHandle handle, SimConnectDispatchProc dispatch, void* context);
+    HRESULT(WINAPI* SimConnect_SubscribeToSystemEvent)(SimConnectHandle handle, DWORD eventId, const char* eventName);
+    HRESULT(WINAPI* SimConnect_MapClientEventToSimEvent)(SimConnectHandle handle, DWORD eventId,
+                                                         const char* eventName);
+    HRESULT(WINAPI* SimConnect_AddClientEventToNotificationGroup)(SimConnectHandle handle, DWORD groupId,
+                                                                  DWORD eventId, BOOL maskable);
+    HRESULT(WINAPI* SimConnect_SetNotificationGroupPriority)(SimConnectHandle handle, DWORD groupId, DWORD priority);
+    HRESULT(WINAPI* SimConnect_TransmitClientEvent)(SimConnectHandle handle, DWORD objectId, DWORD eventId,
+                                                    DWORD data, DWORD groupId, DWORD flags);
+    HRESULT(WINAPI* SimConnect_AddToDataDefinition)(SimConnectHandle handle, DWORD defineId, const char* datumName,
+                                                    const char* unitsName, int datumType, float epsilon,
+                                                    DWORD datumId);
+    HRESULT(WINAPI* SimConnect_RequestDataOnSimObject)(SimConnectHandle handle, DWORD requestId, DWORD defineId,
+                                                       DWORD objectId, int period, DWORD flags, DWORD origin,
+                                                       DWORD interval, DWORD limit);
+};
+
+// The bound table. On first use it binds SimConnect.dll from the program's folder, then from
+// the library search path; entry points that cannot be bound fail with the load error.
+const SimConnectTable& GetSimConnectTable();
+
+// Binds another implementation (the simulator emulator) before first use.
+void SetSimConnectTable(const SimConnectTable& table);

@@ -1,0 +1,107 @@
+#include <mutex>
+#include <string>
+
+#include "host/simconnect_api.h"
+#include "host/trace_log.h"
+#include "installer/path_rules.h"
+#include "installer/simulator_folders.h"
+
+namespace {
+
+// The error every unbound entry point returns: why the library or the entry point was not found.
+HRESULT g_bindError = E_FAIL;
+
+HRESULT WINAPI UnboundOpen(SimConnectHandle*, const char*, HWND, DWORD, HANDLE, DWORD) { return g_bindError; }
+HRESULT WINAPI UnboundClose(SimConnectHandle) { return g_bindError; }
+HRESULT WINAPI UnboundCallDispatch(SimConnectHandle, SimConnectDispatchProc, void*) { return g_bindError; }
+HRESULT WINAPI UnboundSubscribe(SimConnectHandle, DWORD, const char*) { return g_bindError; }
+HRESULT WINAPI UnboundMap(SimConnectHandle, DWORD, const char*) { return g_bindError; }
+HRESULT WINAPI UnboundAddToGroup(SimConnectHandle, DWORD, DWORD, BOOL) { return g_bindError; }
+HRESULT WINAPI UnboundPriority(SimConnectHandle, DWORD, DWORD) { return g_bindError; }
+HRESULT WINAPI UnboundTransmit(SimConnectHandle, DWORD, DWORD, DWORD, DWORD, DWORD) { return g_bindError; }
+HRESULT WINAPI UnboundAddToDefinition(SimConnectHandle, DWORD, const char*, const char*, int, float, DWORD) {
+    return g_bindError;
+}
+HRESULT WINAPI UnboundRequest(SimConnectHandle, DWORD, DWORD, DWORD, int, DWORD, DWORD, DWORD, DWORD) {
+    return g_bindError;
+}
+
+const SimConnectTable kUnboundTable = {
+    UnboundOpen,     UnboundClose,    UnboundCallDispatch, UnboundSubscribe,       UnboundMap,
+    UnboundAddToGroup, UnboundPriority, UnboundTransmit,   UnboundAddToDefinition, UnboundRequest,
+};
+
+HRESULT LastErrorResult() {
+    const DWORD error = GetLastError();
+    return error == 0 ? E_FAIL : HRESULT_FROM_WIN32(error);
+}
+
+template <typename Proc>
+void BindEntry(HMODULE library, const char* name, Proc& slot, const wchar_t* traceName) {
+    auto address = GetProcAddress(library, name);
+    if (address) {
+        slot = reinterpret_cast<Proc>(reinterpret_cast<void*>(address));
+    } else {
+        TraceResult(LastErrorResult(), traceName);
+    }
+}
+
+HMODULE LoadSimConnectLibrary() {
+    // First the copy beside the program, by its full path.
+    const std::wstring besideProgram = GetDirectoryPart(GetProgramPath(), true) + L"SimConnect.dll";
+    HMODULE library = LoadLibraryExW(besideProgram.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (library) return library;
+    TraceResult(LastErrorResult(), L"SimConnectBinding::Load - LoadLibraryExW(program folder)");
+
+    // Then the library search path, which never includes the current folder (the entry removes it).
+    library = LoadLibraryW(L"SimConnect.dll");
+    if (!library) {
+        g_bindError = LastErrorResult();
+        TraceResult(g_bindError, L"SimConnectBinding::Load - LoadLibraryW(search path)");
+    }
+    return library;
+}
+
+SimConnectTable BindFromLibrary() {
+    SimConnectTable table = kUnboundTable;
+    HMODULE library = LoadSimConnectLibrary();  // kept for the life of the process
+    if (!library) return table;
+    g_bindError = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+#define NUVIK_BIND(name) BindEntry(library, #name, table.name, L"SimConnectBinding::Bind - GetProcAddress(" #name ")")
+    NUVIK_BIND(SimConnect_Open);
+    NUVIK_BIND(SimConnect_Close);
+    NUVIK_BIND(SimConnect_CallDispatch);
+    NUVIK_BIND(SimConnect_SubscribeToSystemEvent);
+    NUVIK_BIND(SimConnect_MapClientEventToSimEvent);
+    NUVIK_BIND(SimConnect_AddClientEventToNotificationGroup);
+    NUVIK_BIND(SimConnect_SetNotificationGroupPriority);
+    NUVIK_BIND(SimConnect_TransmitClientEvent);
+    NUVIK_BIND(SimConnect_AddToDataDefinition);
+    NUVIK_BIND(SimConnect_RequestDataOnSimObject);
+#undef NUVIK_BIND
+    return table;
+}
+
+struct Binding {
+    std::once_flag once;
+    SimConnectTable table{};
+};
+
+Binding& TheBinding() {
+    static Binding binding;
+    return binding;
+}
+
+}  // namespace
+
+const SimConnectTable& GetSimConnectTable() {
+    Binding& binding = TheBinding();
+    std::call_once(binding.once, [&] { binding.table = BindFromLibrary(); });
+    return binding.table;
+}
+
+void SetSimConnectTable(const SimConnectTable& table) {
+    Binding& binding = TheBinding();
+    std::call_once(binding.once, [] {});
+    binding.table = table;
+}
