@@ -1,5 +1,5 @@
 # Windows build: the product, the emulator's libraries and the tests that run under Wine.
-set(NUVIK_WIN_LIBS ole32 oleaut32 uuid user32 shell32 shlwapi advapi32)
+set(NUVIK_WIN_LIBS ole32 oleaut32 uuid user32 gdi32 shell32 shlwapi advapi32)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 
 # Everything of the product but its entry point, so tests link the same code.

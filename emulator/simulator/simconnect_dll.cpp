@@ -75,8 +75,13 @@ void StartClock() {
         actions.emplace();
     }
 
-    std::thread([actions = std::move(*actions), elapsedMs, &simulator] {
-        size_t next = 0;
+    // What the scenario does at time 0 has happened before the client's first call is answered.
+    size_t next = 0;
+    while (next < actions->size() && (*actions)[next].atMs == 0) {
+        emulator::ApplyScenarioAction(simulator, (*actions)[next++]);
+    }
+
+    std::thread([actions = std::move(*actions), next, elapsedMs, &simulator]() mutable {
         for (;;) {
             while (next < actions.size() && actions[next].atMs <= elapsedMs()) {
                 emulator::ApplyScenarioAction(simulator, actions[next++]);

@@ -1,5 +1,7 @@
 #include "host/sim_connect.h"
 
+#include <cstring>
+
 #include "host/quit_event.h"
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
@@ -18,6 +20,14 @@ LRESULT CALLBACK MessageWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     auto* owner = reinterpret_cast<ISimConnect*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (owner && owner->OnWindowMessage(message, wParam, lParam)) return 0;
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Copies the leading part of a message into its layout; false when the message is shorter.
+template <typename Layout>
+bool ReadLayout(const SIMCONNECT_RECV& message, DWORD size, Layout& layout) {
+    if (size < sizeof(Layout)) return false;
+    std::memcpy(&layout, &message, sizeof(Layout));
+    return true;
 }
 
 enum WaitIndex : DWORD { kSimConnectSignalled = WAIT_OBJECT_0, kQuitSignalled, kInputWaiting };
@@ -170,7 +180,8 @@ void ISimConnect::DispatchMessageRecord(const SIMCONNECT_RECV& message, DWORD si
             SetEvent(m_hQuitEvent);
             break;
         case SIMCONNECT_RECV_ID_EVENT: {
-            const auto& event = static_cast<const SIMCONNECT_RECV_EVENT&>(message);
+            SIMCONNECT_RECV_EVENT event;
+            if (!ReadLayout(message, size, event)) break;
             switch (event.uEventID) {
                 case SimStart:
                     TraceMessage(L"ISimConnect::OnSimConnectData(): SIMCONNECT_RECV_ID_EVENT: SimEvents::SimStart\n");
@@ -197,8 +208,10 @@ void ISimConnect::DispatchMessageRecord(const SIMCONNECT_RECV& message, DWORD si
         case SIMCONNECT_RECV_ID_SIMOBJECT_DATA: {
             // A record shorter than its header carries no data; handing on size - 40 would wrap around.
             if (size < kSimObjectDataHeaderBytes) break;
-            const auto& data = static_cast<const SIMCONNECT_RECV_SIMOBJECT_DATA&>(message);
-            OnSimData(data.dwRequestID, &data.dwData, size - kSimObjectDataHeaderBytes);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&message);
+            DWORD requestId = 0;
+            std::memcpy(&requestId, bytes + offsetof(SIMCONNECT_RECV_SIMOBJECT_DATA, dwRequestID), sizeof requestId);
+            OnSimData(requestId, bytes + kSimObjectDataHeaderBytes, size - kSimObjectDataHeaderBytes);
             break;
         }
         default:

@@ -37,14 +37,16 @@ struct SIMCONNECT_RECV {
     DWORD dwID;
 };
 
-struct SIMCONNECT_RECV_EVENT : SIMCONNECT_RECV {
+struct SIMCONNECT_RECV_EVENT {
+    SIMCONNECT_RECV header;
     DWORD uGroupID;
     DWORD uEventID;
     DWORD dwData;
 };
 
 // Ten 32-bit header fields; the first datum follows at byte 40.
-struct SIMCONNECT_RECV_SIMOBJECT_DATA : SIMCONNECT_RECV {
+struct SIMCONNECT_RECV_SIMOBJECT_DATA {
+    SIMCONNECT_RECV header;
     DWORD dwRequestID;
     DWORD dwObjectID;
     DWORD dwDefineID;
