@@ -49,6 +49,7 @@ nuvik_warnings(nuvik_test_support)
 
 add_executable(nuvik_integration_tests
   tests/integration/trace_log_test.cpp
+  tests/integration/simconnect_binding_test.cpp
   tests/integration/simconnect_context_test.cpp
   tests/integration/run_loop_test.cpp
   tests/integration/plugin_test.cpp

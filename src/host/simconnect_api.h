@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 using SimConnectHandle = HANDLE;
 
@@ -89,6 +90,10 @@ struct SimConnectTable {
 // The bound table. On first use it binds SimConnect.dll from the program's folder, then from
 // the library search path; entry points that cannot be bound fail with the load error.
 const SimConnectTable& GetSimConnectTable();
+
+// Binds SimConnect.dll from the folder (its path ends in a separator), then, when asked, from the
+// library search path. Failures are traced; what cannot be bound fails with the load error.
+SimConnectTable BindSimConnectLibrary(const std::wstring& programFolder, bool thenSearchPath);
 
 // Binds another implementation (the simulator emulator) before first use.
 void SetSimConnectTable(const SimConnectTable& table);

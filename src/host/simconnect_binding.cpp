@@ -1,3 +1,4 @@
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -8,8 +9,8 @@
 
 namespace {
 
-// The error every unbound entry point returns: why the library or the entry point was not found.
-HRESULT g_bindError = E_FAIL;
+// The error every unbound entry point returns: why the library or the entry point was last not found.
+std::atomic<HRESULT> g_bindError{E_FAIL};
 
 HRESULT WINAPI UnboundOpen(SimConnectHandle*, const char*, HWND, DWORD, HANDLE, DWORD) { return g_bindError; }
 HRESULT WINAPI UnboundClose(SimConnectHandle) { return g_bindError; }
@@ -46,12 +47,14 @@ void BindEntry(HMODULE library, const char* name, Proc& slot, const wchar_t* tra
     }
 }
 
-HMODULE LoadSimConnectLibrary() {
+HMODULE LoadSimConnectLibrary(const std::wstring& programFolder, bool thenSearchPath) {
     // First the copy beside the program, by its full path.
-    const std::wstring besideProgram = GetDirectoryPart(GetProgramPath(), true) + L"SimConnect.dll";
+    const std::wstring besideProgram = programFolder + L"SimConnect.dll";
     HMODULE library = LoadLibraryExW(besideProgram.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (library) return library;
-    TraceResult(LastErrorResult(), L"SimConnectBinding::Load - LoadLibraryExW(program folder)");
+    g_bindError = LastErrorResult();
+    TraceResult(g_bindError, L"SimConnectBinding::Load - LoadLibraryExW(program folder)");
+    if (!thenSearchPath) return nullptr;
 
     // Then the library search path, which never includes the current folder (the entry removes it).
     library = LoadLibraryW(L"SimConnect.dll");
@@ -62,9 +65,11 @@ HMODULE LoadSimConnectLibrary() {
     return library;
 }
 
-SimConnectTable BindFromLibrary() {
+}  // namespace
+
+SimConnectTable BindSimConnectLibrary(const std::wstring& programFolder, bool thenSearchPath) {
     SimConnectTable table = kUnboundTable;
-    HMODULE library = LoadSimConnectLibrary();  // kept for the life of the process
+    HMODULE library = LoadSimConnectLibrary(programFolder, thenSearchPath);  // kept for the life of the process
     if (!library) return table;
     g_bindError = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
 #define NUVIK_BIND(name) BindEntry(library, #name, table.name, L"SimConnectBinding::Bind - GetProcAddress(" #name ")")
@@ -82,6 +87,8 @@ SimConnectTable BindFromLibrary() {
     return table;
 }
 
+namespace {
+
 struct Binding {
     std::once_flag once;
     SimConnectTable table{};
@@ -96,7 +103,8 @@ Binding& TheBinding() {
 
 const SimConnectTable& GetSimConnectTable() {
     Binding& binding = TheBinding();
-    std::call_once(binding.once, [&] { binding.table = BindFromLibrary(); });
+    std::call_once(binding.once,
+                   [&] { binding.table = BindSimConnectLibrary(GetDirectoryPart(GetProgramPath(), true), true); });
     return binding.table;
 }
 
