@@ -19,6 +19,12 @@ void PutRaw(Message& message, T value) {
     message.insert(message.end(), bytes, bytes + sizeof(T));
 }
 
+uint32_t Read32(const Message& message, size_t offset) {
+    uint32_t value = 0;
+    std::memcpy(&value, message.data() + offset, 4);
+    return value;
+}
+
 void SetSize(Message& message) {
     const uint32_t size = static_cast<uint32_t>(message.size());
     std::memcpy(message.data(), &size, 4);
@@ -42,6 +48,24 @@ std::string Number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", value);
     return text;
+}
+
+// How the transcript names a message handed to the client.
+std::string Describe(const Message& message) {
+    if (message.size() < 12) return "message of " + std::to_string(message.size()) + " bytes";
+    const uint32_t id = Read32(message, 8);
+    switch (id) {
+        case kRecvOpen:
+            return "OPEN";
+        case kRecvQuit:
+            return "QUIT";
+        case kRecvEvent:
+            return message.size() >= 20 ? "EVENT " + std::to_string(Read32(message, 16)) : "EVENT";
+        case kRecvSimObjectData:
+            return message.size() >= 16 ? "DATA request=" + std::to_string(Read32(message, 12)) : "DATA";
+        default:
+            return "message id=" + std::to_string(id);
+    }
 }
 
 }  // namespace
@@ -288,6 +312,7 @@ int32_t EmulatedSimulator::CallDispatch(uintptr_t handle, const std::function<vo
             if (m_queue.empty() || handle != m_handle) break;
             message = std::move(m_queue.front());
             m_queue.pop_front();
+            RecordLocked("dispatched " + Describe(message));
         }
         dispatch(message);
     }
