@@ -53,6 +53,7 @@ add_executable(nuvik_integration_tests
   tests/integration/simconnect_context_test.cpp
   tests/integration/run_loop_test.cpp
   tests/integration/plugin_test.cpp
+  tests/integration/simulator_folders_test.cpp
 )
 target_link_libraries(nuvik_integration_tests PRIVATE nuvik_test_support nuvik_sim_emulator GTest::gtest_main)
 nuvik_warnings(nuvik_integration_tests)
