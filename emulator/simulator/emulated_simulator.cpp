@@ -81,13 +81,9 @@ void EmulatedSimulator::QueueLocked(Message message) {
 }
 
 void EmulatedSimulator::SignalIfQueued(bool queued) {
-    Signal signal;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (!queued || !m_signal) return;
-        signal = m_signal;
-    }
-    signal();
+    // Signalled under the lock: once Close has returned, the client's event is never touched again.
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (queued && m_signal) m_signal();
 }
 
 bool EmulatedSimulator::ValidLocked(uintptr_t handle, const char* operation) {

@@ -37,7 +37,8 @@ using Message = std::vector<uint8_t>;
 
 class EmulatedSimulator {
 public:
-    // Called (outside the simulator's lock) whenever a message has been queued for the client.
+    // Called whenever a message has been queued for the client, under the simulator's lock: it
+    // must only signal (the DLL sets the client's event), never call back into the simulator.
     using Signal = std::function<void()>;
     using TranscriptSink = std::function<void(const std::string& line)>;
 
@@ -97,7 +98,7 @@ private:
     Message RecordFor(uint32_t requestId, const Request& request) const;
     void SignalIfQueued(bool queued);
 
-    mutable std::mutex m_lock;  // guards everything below; never held while calling the client
+    mutable std::mutex m_lock;  // guards everything below; never held while dispatching to the client
     bool m_running = false;
     bool m_flying = false;
     bool m_sendOpenOnConnect = true;
