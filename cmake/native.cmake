@@ -10,3 +10,25 @@ target_link_options(nuvik_core_tests PRIVATE ${NUVIK_SANITIZE})
 target_link_libraries(nuvik_core_tests PRIVATE nuvik_sim_model nuvik_core GTest::gtest_main)
 nuvik_warnings(nuvik_core_tests)
 gtest_discover_tests(nuvik_core_tests TEST_PREFIX "native." DISCOVERY_MODE PRE_TEST)
+
+# Fuzz targets over outside input, with clang's libFuzzer:
+#   nuvik_fuzz_target(NAME SOURCE LIBRARIES...)
+# builds fuzz_NAME and adds a test "fuzz.NAME" that replays the seeds in fuzz/corpus/NAME (when
+# present) and then runs a bounded number of fresh inputs, so a finding fails the test run.
+# Longer runs: scripts/fuzz.sh NAME SECONDS.
+function(nuvik_fuzz_target name source)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  add_executable(fuzz_${name} ${source})
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${NUVIK_SANITIZE})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${NUVIK_SANITIZE})
+  target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
+  nuvik_warnings(fuzz_${name})
+  set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+  set(seeds)
+  if(EXISTS ${corpus})
+    set(seeds ${corpus})
+  endif()
+  add_test(NAME fuzz.${name} COMMAND fuzz_${name} -runs=20000 -max_total_time=60 ${seeds})
+endfunction()

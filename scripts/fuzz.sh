@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs one fuzz target of the native build for a while: scripts/fuzz.sh NAME SECONDS
+# New inputs go to build/fuzz-corpus/NAME (the seeds in fuzz/corpus/NAME are read, never written).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+name=${1:?fuzz target name}
+seconds=${2:-60}
+build=${NUVIK_BUILD:-$root/build}
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+ninja -C "$build/native" "fuzz_$name"
+mkdir -p "$build/fuzz-corpus/$name"
+seeds=()
+[ -d "$root/fuzz/corpus/$name" ] && seeds+=("$root/fuzz/corpus/$name")
+"$build/native/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 "$build/fuzz-corpus/$name" "${seeds[@]}"
