@@ -11,7 +11,11 @@ add_library(nuvik_win STATIC
   src/installer/command_line.cpp
   src/installer/simulator_folders.cpp
   src/installer/plugin_installer.cpp
+  src/panels/hid_table.cpp
+  src/panels/panel_ids.cpp
+  src/panels/panel_device.cpp
   src/panels/panel_class.cpp
+  src/panels/radio_panel.cpp
   src/plugin/nuvik_flight_plugin.cpp
 )
 target_include_directories(nuvik_win PUBLIC src)
@@ -69,3 +73,9 @@ target_compile_definitions(nuvik_exe_tests PRIVATE
   NUVIK_BUILD_DIR="${CMAKE_BINARY_DIR}")
 gtest_discover_tests(nuvik_exe_tests TEST_PREFIX "exe." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES RESOURCE_LOCK quit_event TIMEOUT 120)
+
+# The virtual HID panels (tests and demo only).
+add_library(nuvik_virtual_panels STATIC emulator/panels/virtual_panels.cpp emulator/panels/radio_display_text.cpp)
+target_include_directories(nuvik_virtual_panels PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_virtual_panels PUBLIC nuvik_win)
+nuvik_warnings(nuvik_virtual_panels)

@@ -1,34 +1,91 @@
-// CPanelClass: what the plugin needs of each of its four HID panels: a data-definition id taken
-// after every page's, the data messages, and the device interfaces offered to it.
-// This build knows no panel devices yet: the device operations find nothing to open or close.
+// CPanelClass: the base of the four panel kinds: device matching, the open devices by interface
+// path, the registry flag that silences the panels, and the shared SimConnect operations.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include "panels/panel_device.h"
+#include "support/ascii_case.h"
+
+struct DefinitionEntry {
+    uint32_t defineId;
+    const char* datumName;
+    const char* unitsName;
+    int datumType;
+    float epsilon;
+    uint32_t datumId;
+};
 
 class CPanelClass {
 public:
-    CPanelClass() = default;
+    CPanelClass();
     CPanelClass(const CPanelClass&) = delete;
     CPanelClass& operator=(const CPanelClass&) = delete;
 
-    // Takes the panel's data-definition id, which is also its request id.
-    virtual void SetupDefinitions(int32_t* nextPageId);
-    // Every data message reaches every panel; a panel acts only on its own request id.
-    virtual void OnSimData(uint32_t requestId, const void* data);
+    virtual bool IsPanelDevice(const std::wstring& path) = 0;
+    virtual bool WantsInputReports() { return true; }
+    virtual void SetupDefinitions(int32_t* nextPageId) = 0;
+    // Every data message; a panel acts only on its own request id. A record shorter than the
+    // panel's definition is ignored.
+    virtual void OnSimData(uint32_t requestId, const void* data, uint32_t size) = 0;
+    virtual void OnDeviceAdded(CPanelDevice& device) = 0;
+    virtual void OnDeviceRemoved(CPanelDevice& device) = 0;
+    // One input report, on the device's read thread, with the report before it.
+    virtual void OnDeviceData(CPanelDevice& device, uint32_t byteCount, const uint8_t* previous,
+                              const uint8_t* current) = 0;
 
-    virtual void OpenDevice(const std::wstring& path);
-    virtual void CloseDevice(const std::wstring& path);
-    virtual void CloseAllDevices();
+    static bool ReadTransmitFlag();
 
-    uint32_t m_defineid = 0;  // 0 until SetupDefinitions
+    void OpenDevice(const std::wstring& path);
+    void CloseDevice(const std::wstring& path);
+    void CloseAllDevices();
+    size_t OpenDeviceCount() const { return m_hidDevices.size(); }
+
+    uint32_t MapEvent(const char* name);
+    void TransmitEvent(uint32_t eventId, uint32_t data);
+    bool AddPowerDefinitions(int32_t* nextDatumId);
+    bool AddDefinitions(const std::vector<DefinitionEntry>& entries);
+    bool CheckGroupPriority(long result);
+
+    uint32_t m_defineid = 0;  // data-definition id and request id; 0 until SetupDefinitions
 
 protected:
-    ~CPanelClass() = default;  // panels are members of the plugin, never deleted through the base
+    ~CPanelClass();
+
+    // True when the device at the path has the panels' vendor id and this product id.
+    static bool HasUsbIds(const std::wstring& path, uint16_t productId);
+
+    // Open devices by interface path, letters folded. Changed only on the main thread.
+    std::map<std::wstring, std::unique_ptr<CPanelDevice>, AsciiCaseLess> m_hidDevices;
+    bool m_transmit;
+
+    // Guards each panel kind's shared state (cached record, device states, filters) between the
+    // main thread and the read threads: taken by OnSimData, OnDeviceAdded, OnDeviceRemoved and
+    // OnDeviceData, and never held while Close waits for a read thread. No other lock is taken
+    // while it is held.
+    std::mutex m_lock;
 };
 
-// The four panel kinds, in the plugin's panel order.
-class CPanelClass_Autopilot final : public CPanelClass {};
-class CPanelClass_Radios final : public CPanelClass {};
-class CPanelClass_Switch final : public CPanelClass {};
-class CPanelClass_Backlit final : public CPanelClass {};
+// Panel kinds whose device handling is not part of this build: they take their place in the id
+// numbering and claim no device.
+class CPanelClass_Unclaimed : public CPanelClass {
+public:
+    bool IsPanelDevice(const std::wstring&) override { return false; }
+    void SetupDefinitions(int32_t*) override;
+    void OnSimData(uint32_t, const void*, uint32_t) override {}
+    void OnDeviceAdded(CPanelDevice&) override {}
+    void OnDeviceRemoved(CPanelDevice&) override {}
+    void OnDeviceData(CPanelDevice&, uint32_t, const uint8_t*, const uint8_t*) override {}
+};
+
+class CPanelClass_Autopilot final : public CPanelClass_Unclaimed {};
+class CPanelClass_Switch final : public CPanelClass_Unclaimed {};
+class CPanelClass_Backlit final : public CPanelClass_Unclaimed {
+public:
+    bool WantsInputReports() override { return false; }
+};

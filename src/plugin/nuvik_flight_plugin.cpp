@@ -2,15 +2,11 @@
 
 #include <dbt.h>
 
+#include <vector>
+
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
-
-namespace {
-
-// Interface class of HID devices: the notifications the panels follow.
-const GUID kHidInterfaceClass = {0x4d1e55b2, 0xf16f, 0x11cf, {0x88, 0xcb, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
-
-}  // namespace
+#include "panels/hid_table.h"
 
 NuvikFlightPlugin::NuvikFlightPlugin() = default;
 
@@ -29,12 +25,48 @@ bool NuvikFlightPlugin::InitializePages(int32_t* nextPageId) {
 bool NuvikFlightPlugin::InitializePanels(int32_t* nextPageId) {
     for (CPanelClass* panel : PanelsInOrder()) panel->SetupDefinitions(nextPageId);
 
+    GUID hidGuid;
+    GetHidTable().HidD_GetHidGuid(&hidGuid);
     DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
     filter.dbcc_size = 32;  // the record without its name
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    filter.dbcc_classguid = kHidInterfaceClass;
+    filter.dbcc_classguid = hidGuid;
     m_hDevNotify = RegisterDeviceNotificationW(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
-    return m_hDevNotify != nullptr;
+    if (!m_hDevNotify) return false;
+
+    EnumerateHidDevices(hidGuid);
+    return true;
+}
+
+void NuvikFlightPlugin::EnumerateHidDevices(const GUID& hidGuid) {
+    const HidTable& hid = GetHidTable();
+    HDEVINFO set = hid.SetupDiGetClassDevsW(&hidGuid, nullptr, nullptr,
+                                            DIGCF_DEVICEINTERFACE | DIGCF_PROFILE | DIGCF_PRESENT);
+    if (set == INVALID_HANDLE_VALUE) return;
+
+    SP_DEVICE_INTERFACE_DATA interfaceData = {};
+    interfaceData.cbSize = sizeof interfaceData;
+    for (DWORD index = 0; hid.SetupDiEnumDeviceInterfaces(set, nullptr, &hidGuid, index, &interfaceData); ++index) {
+        DWORD required = 0;
+        hid.SetupDiGetDeviceInterfaceDetailW(set, &interfaceData, nullptr, 0, &required, nullptr);
+        if (required < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) continue;
+        std::vector<uint8_t> buffer(required);
+        auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(buffer.data());
+        detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);  // 8 on x64
+        SP_DEVINFO_DATA deviceData = {};
+        deviceData.cbSize = sizeof deviceData;
+        if (hid.SetupDiGetDeviceInterfaceDetailW(set, &interfaceData, detail, required, nullptr, &deviceData)) {
+            // The path ends within the buffer whatever the library wrote.
+            const size_t units = (required - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(wchar_t);
+            const std::wstring path(detail->DevicePath, wcsnlen(detail->DevicePath, units));
+            for (CPanelClass* panel : PanelsInOrder()) panel->OpenDevice(path);
+        }
+    }
+    hid.SetupDiDestroyDeviceInfoList(set);
+}
+
+void NuvikFlightPlugin::OnHidArrival(const std::wstring& path) {
+    for (CPanelClass* panel : PanelsInOrder()) panel->OpenDevice(path);
 }
 
 bool NuvikFlightPlugin::OnInitialize() {
@@ -69,6 +101,13 @@ void NuvikFlightPlugin::OnSimStart() {
     for (auto& [id, page] : m_pages) {
         if (page) page->OnSimStart();
     }
+    // Each panel's record, every frame in which a value of it changed, whether or not its device is present.
+    const SimConnectTable& sim = GetSimConnectTable();
+    for (CPanelClass* panel : PanelsInOrder()) {
+        sim.SimConnect_RequestDataOnSimObject(GetSimConnectContext().hSimConnect, panel->m_defineid, panel->m_defineid,
+                                              SIMCONNECT_OBJECT_ID_USER, SIMCONNECT_PERIOD_SIM_FRAME,
+                                              SIMCONNECT_DATA_REQUEST_FLAG_CHANGED, 0, 0, 0);
+    }
 }
 
 void NuvikFlightPlugin::OnSimStop() {
@@ -85,7 +124,7 @@ void NuvikFlightPlugin::OnSimData(uint32_t requestId, const void* data, uint32_t
             break;
         }
     }
-    for (CPanelClass* panel : PanelsInOrder()) panel->OnSimData(requestId, data);
+    for (CPanelClass* panel : PanelsInOrder()) panel->OnSimData(requestId, data, size);
 }
 
 bool NuvikFlightPlugin::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -94,7 +133,7 @@ bool NuvikFlightPlugin::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPar
     if (header && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
         const std::wstring path = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(lParam)->dbcc_name;
         if (wParam == DBT_DEVICEARRIVAL) {
-            for (CPanelClass* panel : PanelsInOrder()) panel->OpenDevice(path);
+            OnHidArrival(path);
         } else if (wParam == DBT_DEVICEQUERYREMOVE || wParam == DBT_DEVICEREMOVECOMPLETE) {
             for (CPanelClass* panel : PanelsInOrder()) panel->CloseDevice(path);
         }

@@ -11,6 +11,7 @@
 
 #include "host/sim_connect.h"
 #include "panels/panel_class.h"
+#include "panels/radio_panel.h"
 #include "plugin/page.h"
 
 class NuvikFlightPlugin : public ISimConnect {
@@ -27,6 +28,8 @@ public:
 
     bool InitializePages(int32_t* nextPageId);
     bool InitializePanels(int32_t* nextPageId);
+    void EnumerateHidDevices(const GUID& hidGuid);
+    void OnHidArrival(const std::wstring& path);
 
     // The four panels in panel order: multi, radio, switch, backlit.
     std::array<CPanelClass*, 4> PanelsInOrder();

@@ -1,0 +1,74 @@
+#include "panels/hid_table.h"
+
+#include <mutex>
+
+namespace {
+
+// What an entry point of a library that could not be loaded does: fail.
+HDEVINFO WINAPI NoClassDevs(const GUID*, PCWSTR, HWND, DWORD) { return INVALID_HANDLE_VALUE; }
+BOOL WINAPI NoEnum(HDEVINFO, PSP_DEVINFO_DATA, const GUID*, DWORD, PSP_DEVICE_INTERFACE_DATA) { return FALSE; }
+BOOL WINAPI NoDetail(HDEVINFO, PSP_DEVICE_INTERFACE_DATA, PSP_DEVICE_INTERFACE_DETAIL_DATA_W, DWORD, PDWORD,
+                     PSP_DEVINFO_DATA) {
+    return FALSE;
+}
+BOOL WINAPI NoDestroy(HDEVINFO) { return FALSE; }
+void WINAPI HidInterfaceClass(LPGUID guid) {
+    *guid = GUID{0x4d1e55b2, 0xf16f, 0x11cf, {0x88, 0xcb, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+}
+BOOLEAN WINAPI NoAttributes(HANDLE, PHIDD_ATTRIBUTES) { return FALSE; }
+BOOLEAN WINAPI NoPreparsed(HANDLE, PHIDP_PREPARSED_DATA*) { return FALSE; }
+BOOLEAN WINAPI NoFreePreparsed(PHIDP_PREPARSED_DATA) { return FALSE; }
+NTSTATUS WINAPI NoCaps(PHIDP_PREPARSED_DATA, PHIDP_CAPS) { return HIDP_STATUS_INVALID_PREPARSED_DATA; }
+BOOLEAN WINAPI NoFeature(HANDLE, PVOID, ULONG) { return FALSE; }
+
+template <typename Proc>
+void Bind(HMODULE library, const char* name, Proc& slot) {
+    if (!library) return;
+    if (FARPROC address = GetProcAddress(library, name)) slot = reinterpret_cast<Proc>(reinterpret_cast<void*>(address));
+}
+
+HidTable BindSystemLibraries() {
+    HidTable table = {NoClassDevs, NoEnum,      NoDetail,  NoDestroy, HidInterfaceClass, NoAttributes,
+                      NoPreparsed, NoFreePreparsed, NoCaps, NoFeature, NoFeature,         NoFeature,
+                      ::CreateFileW, ::ReadFile, ::GetOverlappedResult, ::CancelIo, ::CloseHandle};
+    // Both only from the system folder: a planted copy beside the program is never loaded.
+    HMODULE setup = LoadLibraryExW(L"setupapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE hid = LoadLibraryExW(L"hid.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    Bind(setup, "SetupDiGetClassDevsW", table.SetupDiGetClassDevsW);
+    Bind(setup, "SetupDiEnumDeviceInterfaces", table.SetupDiEnumDeviceInterfaces);
+    Bind(setup, "SetupDiGetDeviceInterfaceDetailW", table.SetupDiGetDeviceInterfaceDetailW);
+    Bind(setup, "SetupDiDestroyDeviceInfoList", table.SetupDiDestroyDeviceInfoList);
+    Bind(hid, "HidD_GetHidGuid", table.HidD_GetHidGuid);
+    Bind(hid, "HidD_GetAttributes", table.HidD_GetAttributes);
+    Bind(hid, "HidD_GetPreparsedData", table.HidD_GetPreparsedData);
+    Bind(hid, "HidD_FreePreparsedData", table.HidD_FreePreparsedData);
+    Bind(hid, "HidP_GetCaps", table.HidP_GetCaps);
+    Bind(hid, "HidD_GetFeature", table.HidD_GetFeature);
+    Bind(hid, "HidD_SetFeature", table.HidD_SetFeature);
+    Bind(hid, "HidD_GetSerialNumberString", table.HidD_GetSerialNumberString);
+    return table;  // the libraries stay loaded for the life of the process
+}
+
+struct Binding {
+    std::once_flag once;
+    HidTable table{};
+};
+
+Binding& TheBinding() {
+    static Binding binding;
+    return binding;
+}
+
+}  // namespace
+
+const HidTable& GetHidTable() {
+    Binding& binding = TheBinding();
+    std::call_once(binding.once, [&] { binding.table = BindSystemLibraries(); });
+    return binding.table;
+}
+
+void SetHidTable(const HidTable& table) {
+    Binding& binding = TheBinding();
+    std::call_once(binding.once, [] {});
+    binding.table = table;
+}

@@ -1,0 +1,135 @@
+#include "panels/panel_device.h"
+
+#include "panels/hid_table.h"
+#include "panels/panel_class.h"
+
+namespace {
+
+constexpr DWORD kReadThreadStopTimeoutMs = 30000;
+
+}  // namespace
+
+CPanelDevice::CPanelDevice() { m_hStopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr); }
+
+CPanelDevice::~CPanelDevice() {
+    Close();
+    m_properties.clear();
+}
+
+uintptr_t CPanelDevice::GetProperty(uint32_t key) const {
+    const auto found = m_properties.find(key);
+    return found == m_properties.end() ? 0 : found->second;
+}
+
+bool CPanelDevice::Open(const std::wstring& path, CPanelClass* owner) {
+    if (m_owner) return false;
+    m_owner = owner;
+    m_path = path;
+
+    const HidTable& hid = GetHidTable();
+    HANDLE device = hid.CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (device == INVALID_HANDLE_VALUE) return false;
+    m_hDevice = device;
+
+    PHIDP_PREPARSED_DATA preparsed = nullptr;
+    if (!hid.HidD_GetPreparsedData(m_hDevice, &preparsed)) return false;
+    const NTSTATUS caps = hid.HidP_GetCaps(preparsed, &m_caps);
+    hid.HidD_FreePreparsedData(preparsed);  // only the capabilities are kept
+    if (caps != HIDP_STATUS_SUCCESS) return false;
+
+    m_owner->OnDeviceAdded(*this);
+    if (m_owner->WantsInputReports()) {
+        m_hThread = CreateThread(nullptr, 0, &CPanelDevice::ReadLoop, this, 0, nullptr);
+        if (!m_hThread) return false;
+    }
+    return true;
+}
+
+void CPanelDevice::Close() {
+    if (m_hThread) {
+        SetEvent(m_hStopEvent);
+        if (WaitForSingleObject(m_hThread, kReadThreadStopTimeoutMs) == WAIT_TIMEOUT) {
+            TerminateThread(m_hThread, 0xFFFFFFFF);
+        }
+        CloseHandle(m_hThread);
+        m_hThread = nullptr;
+    }
+    if (m_owner) {
+        m_owner->OnDeviceRemoved(*this);
+        m_owner = nullptr;
+    }
+    if (m_hDevice) {
+        GetHidTable().CloseHandle(m_hDevice);
+        m_hDevice = nullptr;
+    }
+    if (m_hStopEvent) {
+        CloseHandle(m_hStopEvent);
+        m_hStopEvent = nullptr;
+    }
+    m_path.clear();
+    m_properties.clear();
+    m_lastReport.clear();
+}
+
+DWORD WINAPI CPanelDevice::ReadLoop(LPVOID device) {
+    static_cast<CPanelDevice*>(device)->RunReadLoop();
+    return 0;
+}
+
+void CPanelDevice::RunReadLoop() {
+    const HidTable& hid = GetHidTable();
+    HANDLE handle = hid.CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+
+    const size_t length = m_caps.InputReportByteLength;
+    std::vector<uint8_t> current(length, 0);
+    std::vector<uint8_t> previous(length, 0);
+
+    bool running = true;
+    while (running) {
+        OVERLAPPED overlapped = {};
+        overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!overlapped.hEvent) {
+            Sleep(1000);
+            continue;
+        }
+        DWORD count = 0;
+        hid.ReadFile(handle, current.data(), static_cast<DWORD>(length), &count, &overlapped);
+        const HANDLE waits[2] = {overlapped.hEvent, m_hStopEvent};
+        const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        if (wait == WAIT_OBJECT_0) {
+            if (hid.GetOverlappedResult(handle, &overlapped, &count, FALSE)) {
+                if (m_owner) m_owner->OnDeviceData(*this, count, previous.data(), current.data());
+                previous = current;
+            }
+        } else {
+            // The read is still outstanding on our buffer and event: cancel it and let it finish
+            // before either goes away.
+            running = false;
+            hid.CancelIo(handle);
+            hid.GetOverlappedResult(handle, &overlapped, &count, TRUE);
+        }
+        CloseHandle(overlapped.hEvent);
+    }
+    hid.CloseHandle(handle);
+}
+
+std::vector<uint8_t> CPanelDevice::GetFeatureReport() {
+    std::vector<uint8_t> report(m_caps.FeatureReportByteLength, 0);
+    if (!report.empty()) GetHidTable().HidD_GetFeature(m_hDevice, report.data(), static_cast<ULONG>(report.size()));
+    return report;
+}
+
+void CPanelDevice::SetFeatureReport(const uint8_t* bytes, size_t count) {
+    std::vector<uint8_t> report(bytes, bytes + count);
+    report.resize(m_caps.FeatureReportByteLength, 0);
+    if (!report.empty()) GetHidTable().HidD_SetFeature(m_hDevice, report.data(), static_cast<ULONG>(report.size()));
+}
+
+std::wstring CPanelDevice::GetSerialNumber() {
+    wchar_t buffer[126] = {};
+    if (!GetHidTable().HidD_GetSerialNumberString(m_hDevice, buffer, sizeof buffer)) return std::wstring();
+    return std::wstring(buffer, wcsnlen(buffer, 126));
+}

@@ -1,0 +1,143 @@
+#include "panels/radio_panel.h"
+
+#include <cstring>
+
+#include "host/simconnect_context.h"
+#include "host/trace_log.h"
+#include "panels/panel_ids.h"
+
+namespace {
+
+const char* const kTransponderEventNames[8] = {"XPNDR_1000_INC", "XPNDR_1000_DEC", "XPNDR_100_INC", "XPNDR_100_DEC",
+                                               "XPNDR_10_INC",   "XPNDR_10_DEC",   "XPNDR_1_INC",   "XPNDR_1_DEC"};
+
+// Per mode COM1, COM2, NAV1, NAV2, ADF: whole inc, whole dec, fraction inc, fraction dec, swap.
+const char* const kModeEventNames[5][5] = {
+    {"COM_RADIO_WHOLE_INC", "COM_RADIO_WHOLE_DEC", "COM_RADIO_FRACT_INC", "COM_RADIO_FRACT_DEC",
+     "COM_STBY_RADIO_SWAP"},
+    {"COM2_RADIO_WHOLE_INC", "COM2_RADIO_WHOLE_DEC", "COM2_RADIO_FRACT_INC", "COM2_RADIO_FRACT_DEC",
+     "COM2_RADIO_SWAP"},
+    {"NAV1_RADIO_WHOLE_INC", "NAV1_RADIO_WHOLE_DEC", "NAV1_RADIO_FRACT_INC", "NAV1_RADIO_FRACT_DEC",
+     "NAV1_RADIO_SWAP"},
+    {"NAV2_RADIO_WHOLE_INC", "NAV2_RADIO_WHOLE_DEC", "NAV2_RADIO_FRACT_INC", "NAV2_RADIO_FRACT_DEC",
+     "NAV2_RADIO_SWAP"},
+    {"ADF1_WHOLE_INC", "ADF1_WHOLE_DEC", "ADF1_RADIO_TENTHS_INC", "ADF1_RADIO_TENTHS_DEC", "ADF1_RADIO_SWAP"},
+};
+
+struct RadioDatum {
+    const char* name;
+    const char* units;
+    int type;
+};
+
+// After the power block (datum ids 0-6): datum ids 7-29, 120 bytes in all.
+const RadioDatum kRadioData[] = {
+    {"com active frequency:1", "Frequency BCD16", SIMCONNECT_DATATYPE_INT32},
+    {"com standby frequency:1", "Frequency BCD16", SIMCONNECT_DATATYPE_INT32},
+    {"com active frequency:2", "Frequency BCD16", SIMCONNECT_DATATYPE_INT32},
+    {"com standby frequency:2", "Frequency BCD16", SIMCONNECT_DATATYPE_INT32},
+    {"nav active frequency:1", "Frequency BCD16", SIMCONNECT_DATATYPE_INT32},
+    {"nav standby frequency:1", "Frequency BCD16", SIMCONNECT_DATATYPE_INT32},
+    {"nav active frequency:2", "Frequency BCD16", SIMCONNECT_DATATYPE_INT32},
+    {"nav standby frequency:2", "Frequency BCD16", SIMCONNECT_DATATYPE_INT32},
+    {"adf active frequency:1", "Frequency ADF BCD32", SIMCONNECT_DATATYPE_INT32},
+    {"adf standby frequency:1", "Frequency ADF BCD32", SIMCONNECT_DATATYPE_INT32},
+    {"transponder code:1", "BCO16", SIMCONNECT_DATATYPE_INT32},
+    {"nav dme:1", "nmiles", SIMCONNECT_DATATYPE_FLOAT32},
+    {"nav dmespeed:1", "Knots", SIMCONNECT_DATATYPE_FLOAT32},
+    {"nav dme:2", "nmiles", SIMCONNECT_DATATYPE_FLOAT32},
+    {"nav dmespeed:2", "Knots", SIMCONNECT_DATATYPE_FLOAT32},
+    {"PARTIAL PANEL ELECTRICAL", "ENUM", SIMCONNECT_DATATYPE_INT32},
+    {"COM STATUS:1", "ENUM", SIMCONNECT_DATATYPE_INT32},
+    {"COM STATUS:2", "ENUM", SIMCONNECT_DATATYPE_INT32},
+    {"NAV STATUS:1", "ENUM", SIMCONNECT_DATATYPE_INT32},
+    {"NAV STATUS:2", "ENUM", SIMCONNECT_DATATYPE_INT32},
+    {"ADF STATUS:1", "ENUM", SIMCONNECT_DATATYPE_INT32},
+    {"PARTIAL PANEL TRANSPONDER", "ENUM", SIMCONNECT_DATATYPE_INT32},
+    {"PARTIAL PANEL AVIONICS", "ENUM", SIMCONNECT_DATATYPE_INT32},
+};
+
+uint32_t SystemTicks() { return GetTickCount(); }
+
+}  // namespace
+
+CPanelClass_Radios::CPanelClass_Radios() : m_filters(NewRadioEncoderFilters()), m_clock(SystemTicks) {}
+
+bool CPanelClass_Radios::IsPanelDevice(const std::wstring& path) {
+    return HasUsbIds(path, GetPanelUsbIds().radioProductId);
+}
+
+void CPanelClass_Radios::SetupDefinitions(int32_t* nextPageId) {
+    m_defineid = GetSimConnectContext().NewDefinitionId();
+    ++*nextPageId;
+
+    int32_t datumId = 0;
+    if (!AddPowerDefinitions(&datumId)) return;
+    std::vector<DefinitionEntry> entries;
+    for (const RadioDatum& datum : kRadioData) {
+        entries.push_back({m_defineid, datum.name, datum.units, datum.type, 0.0f, static_cast<uint32_t>(datumId++)});
+    }
+    if (!AddDefinitions(entries)) return;
+
+    for (int i = 0; i < 8; ++i) m_transponderEvents[i] = MapEvent(kTransponderEventNames[i]);
+    for (int mode = kCom1; mode <= kAdf; ++mode) {
+        for (int row = kWholeIncRow; row <= kSwapRow; ++row) m_events[row][mode] = MapEvent(kModeEventNames[mode][row]);
+    }
+    CheckGroupPriority(GetSimConnectContext().SetGroupPriority());
+}
+
+void CPanelClass_Radios::OnSimData(uint32_t requestId, const void* data, uint32_t size) {
+    if (requestId != m_defineid || size < kRadioRecordBytes) return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (std::memcmp(m_record.data(), data, kRadioRecordBytes) == 0) return;
+    std::memcpy(m_record.data(), data, kRadioRecordBytes);
+    for (auto& [device, state] : m_deviceStates) {
+        m_dataReceived = true;
+        RefreshDisplays(*device, state);
+    }
+}
+
+void CPanelClass_Radios::OnDeviceAdded(CPanelDevice& device) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    RadioDeviceState& state = m_deviceStates[&device] = NewRadioDeviceState();
+    // The feature report tells where the selectors stand now.
+    const std::vector<uint8_t> feature = device.GetFeatureReport();
+    if (feature.size() >= 4) DecodeRadioInput(feature[1], feature[2], feature[3], state);
+    RefreshDisplays(device, state);
+}
+
+void CPanelClass_Radios::OnDeviceRemoved(CPanelDevice& device) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_deviceStates.erase(&device);
+    SendBlank(device);
+}
+
+void CPanelClass_Radios::OnDeviceData(CPanelDevice& device, uint32_t, const uint8_t* previous,
+                                      const uint8_t* current) {
+    if (device.Caps().InputReportByteLength < 4) return;  // a report without the knob byte
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto found = m_deviceStates.find(&device);
+    if (found == m_deviceStates.end()) return;
+    if (!AcceptRadioReport(previous, current, m_filters, m_clock())) return;
+    DecodeRadioInput(current[1], current[2], current[3], found->second);
+    SendEvents(found->second);
+    RefreshDisplays(device, found->second);
+}
+
+void CPanelClass_Radios::SendEvents(RadioDeviceState& state) {
+    for (const RadioEventSlot& slot : RadioEventsFor(state, ParseRadioRecord(m_record.data()))) {
+        const uint32_t id = slot.transponder ? m_transponderEvents[slot.row] : m_events[slot.row][slot.mode];
+        TransmitEvent(id, 0);
+    }
+}
+
+void CPanelClass_Radios::RefreshDisplays(CPanelDevice& device, const RadioDeviceState& state) {
+    if (!m_dataReceived) return;
+    const auto report = FormatRadioDisplays(state, ParseRadioRecord(m_record.data()));
+    device.SetFeatureReport(report.data(), report.size());
+}
+
+void CPanelClass_Radios::SendBlank(CPanelDevice& device) {
+    const auto report = BlankRadioDisplays();
+    device.SetFeatureReport(report.data(), report.size());
+}
