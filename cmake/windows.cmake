@@ -37,6 +37,12 @@ set_target_properties(SimConnectEmulator PROPERTIES PREFIX "" OUTPUT_NAME SimCon
 target_link_libraries(SimConnectEmulator PRIVATE nuvik_sim_emulator)
 nuvik_warnings(SimConnectEmulator)
 
+# The virtual HID panels (tests and demo only).
+add_library(nuvik_virtual_panels STATIC emulator/panels/virtual_panels.cpp emulator/panels/radio_display_text.cpp)
+target_include_directories(nuvik_virtual_panels PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_virtual_panels PUBLIC nuvik_win)
+nuvik_warnings(nuvik_virtual_panels)
+
 # Tests run through Wine in the build tree's own prefix (see scripts/wine-run.sh.in).
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
@@ -58,8 +64,10 @@ add_executable(nuvik_integration_tests
   tests/integration/run_loop_test.cpp
   tests/integration/plugin_test.cpp
   tests/integration/simulator_folders_test.cpp
+  tests/integration/radio_panel_test.cpp
 )
-target_link_libraries(nuvik_integration_tests PRIVATE nuvik_test_support nuvik_sim_emulator GTest::gtest_main)
+target_link_libraries(nuvik_integration_tests PRIVATE nuvik_test_support nuvik_sim_emulator nuvik_virtual_panels
+  GTest::gtest_main)
 nuvik_warnings(nuvik_integration_tests)
 # The run loop claims the process-wide quit event: those tests must not overlap.
 gtest_discover_tests(nuvik_integration_tests TEST_PREFIX "win." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
@@ -73,9 +81,3 @@ target_compile_definitions(nuvik_exe_tests PRIVATE
   NUVIK_BUILD_DIR="${CMAKE_BINARY_DIR}")
 gtest_discover_tests(nuvik_exe_tests TEST_PREFIX "exe." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES RESOURCE_LOCK quit_event TIMEOUT 120)
-
-# The virtual HID panels (tests and demo only).
-add_library(nuvik_virtual_panels STATIC emulator/panels/virtual_panels.cpp emulator/panels/radio_display_text.cpp)
-target_include_directories(nuvik_virtual_panels PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(nuvik_virtual_panels PUBLIC nuvik_win)
-nuvik_warnings(nuvik_virtual_panels)

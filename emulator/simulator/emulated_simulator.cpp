@@ -249,6 +249,13 @@ std::vector<std::string> EmulatedSimulator::Transcript() const {
     return m_transcript;
 }
 
+size_t EmulatedSimulator::CountTranscriptLines(const std::string& text) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    size_t count = 0;
+    for (const std::string& line : m_transcript) count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
 void EmulatedSimulator::SetTranscriptSink(TranscriptSink sink) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_sink = std::move(sink);

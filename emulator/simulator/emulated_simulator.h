@@ -57,6 +57,8 @@ public:
 
     // --- recording ---------------------------------------------------------------------------
     std::vector<std::string> Transcript() const;
+    // How many transcript lines contain the text (without copying the transcript).
+    size_t CountTranscriptLines(const std::string& text) const;
     void SetTranscriptSink(TranscriptSink sink);
     void SetSendOpenOnConnect(bool send);  // true by default, as a real simulator does
     bool IsConnected() const;

@@ -96,7 +96,10 @@ void CPanelDevice::RunReadLoop() {
             continue;
         }
         DWORD count = 0;
-        hid.ReadFile(handle, current.data(), static_cast<DWORD>(length), &count, &overlapped);
+        // A read that failed at once (the device is gone) has nothing outstanding; the loop then
+        // waits for the stop signal alone.
+        const bool outstanding = hid.ReadFile(handle, current.data(), static_cast<DWORD>(length), &count, &overlapped) ||
+                                 GetLastError() == ERROR_IO_PENDING;
         const HANDLE waits[2] = {overlapped.hEvent, m_hStopEvent};
         const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         if (wait == WAIT_OBJECT_0) {
@@ -108,8 +111,10 @@ void CPanelDevice::RunReadLoop() {
             // The read is still outstanding on our buffer and event: cancel it and let it finish
             // before either goes away.
             running = false;
-            hid.CancelIo(handle);
-            hid.GetOverlappedResult(handle, &overlapped, &count, TRUE);
+            if (outstanding) {
+                hid.CancelIo(handle);
+                hid.GetOverlappedResult(handle, &overlapped, &count, TRUE);
+            }
         }
         CloseHandle(overlapped.hEvent);
     }

@@ -1,0 +1,273 @@
+// The radio panel through the whole chain: the emulated simulator's data through the plugin to
+// the display reports of virtual radio panels, and knob reports through the real read threads
+// to the client events the simulator receives. Devices arrive and leave through the real
+// message-only window.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "emulator/panels/radio_display_text.h"
+#include "emulator/panels/virtual_panels.h"
+#include "emulator/simulator/simconnect_emulator_table.h"
+#include "panels/panel_ids.h"
+#include "plugin/nuvik_flight_plugin.h"
+
+namespace {
+
+emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
+
+const wchar_t* const kRadioA = L"\\\\?\\hid#vid_f3a1&pid_5201#radio-a#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+const wchar_t* const kRadioB = L"\\\\?\\hid#vid_f3a1&pid_5201#radio-b#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+
+// Report bytes 1-3: upper selector on COM1, lower on NAV1.
+constexpr uint8_t kUpperCom1 = 0x01;
+constexpr uint8_t kLowerNav1 = 0x02;
+
+VirtualPanelSpec RadioPanel(const std::wstring& path) {
+    const PanelUsbIds& ids = GetPanelUsbIds();
+    return {path, ids.vendorId, ids.radioProductId, L"R-1", 4, 23};
+}
+
+// A clock that moves a second on every reading, so that the knob filter never drops a step.
+std::atomic<uint32_t> g_ticks{1000};
+uint32_t SlowClock() { return g_ticks += 1000; }
+
+class TestPlugin : public NuvikFlightPlugin {
+public:
+    using NuvikFlightPlugin::m_radioPanel;
+    std::function<void()> afterInitialize = [] {};
+    bool OnInitialize() override {
+        const bool result = NuvikFlightPlugin::OnInitialize();
+        afterInitialize();
+        return result;
+    }
+    HWND Window() const { return m_hWnd; }
+};
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+size_t TranscriptCount(const std::string& part) { return Sim().CountTranscriptLines(part); }
+
+std::string LastDisplay(const std::wstring& path) {
+    const auto written = virtual_panels::FeatureReportsWritten(path);
+    return written.empty() ? std::string("(nothing)") : RadioDisplayText(written.back());
+}
+
+bool Shows(const std::wstring& path, const std::string& text) {
+    return WaitFor([&] { return LastDisplay(path) == text; });
+}
+
+// One knob step as a device sends it: the step, then the knob at rest.
+void Step(const std::wstring& path, uint8_t b1, uint8_t b2, uint8_t knob) {
+    virtual_panels::InjectInput(path, {0, b1, b2, knob});
+    virtual_panels::InjectInput(path, {0, b1, b2, 0});
+}
+
+void PowerOn() {
+    Sim().SetVariable("AVIONICS MASTER SWITCH", 1);
+    Sim().SetVariable("ELECTRICAL MASTER BATTERY", 1);
+}
+
+DWORD ThreadCount() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    DWORD count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+class RadioPanelChain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSimConnectTable(EmulatedSimConnectTable());
+        SetHidTable(virtual_panels::Table());
+        virtual_panels::Reset();
+        Sim().SetRunning(true);
+    }
+
+    // Runs the add-on on this thread while the script runs on another; the simulator quits when
+    // the script is done.
+    void RunWith(TestPlugin& plugin, const std::function<void()>& script) {
+        std::thread driver;
+        plugin.afterInitialize = [&] {
+            driver = std::thread([&] {
+                script();
+                Sim().SendQuit();
+            });
+        };
+        plugin.Run(GetModuleHandleW(nullptr));
+        driver.join();
+    }
+};
+
+}  // namespace
+
+TEST_F(RadioPanelChain, ShowsTheSimulatorsRadiosAndTunesThem) {
+    virtual_panels::Plug(RadioPanel(kRadioA));
+    virtual_panels::SetFeatureState(kRadioA, {0, kUpperCom1, kLowerNav1, 0});
+    TestPlugin plugin;
+    plugin.m_radioPanel.SetClock(SlowClock);
+    RunWith(plugin, [&] {
+        PowerOn();
+        Sim().SetVariable("COM ACTIVE FREQUENCY:1", 118.5);
+        Sim().SetVariable("COM STANDBY FREQUENCY:1", 121.9);
+        Sim().SetVariable("NAV ACTIVE FREQUENCY:1", 110.5);
+        Sim().SetVariable("NAV STANDBY FREQUENCY:1", 113.9);
+        Sim().RunFrame();
+        EXPECT_TRUE(Shows(kRadioA, "118.50 121.90 | 110.50 113.90")) << LastDisplay(kRadioA);
+
+        Step(kRadioA, kUpperCom1, kLowerNav1, 0x01);  // upper fraction knob up
+        EXPECT_TRUE(WaitFor([] { return TranscriptCount("(COM_RADIO_FRACT_INC)") == 1; }));
+        Sim().RunFrame();
+        EXPECT_TRUE(Shows(kRadioA, "118.50 121.92 | 110.50 113.90")) << LastDisplay(kRadioA);
+
+        Step(kRadioA, kUpperCom1, kLowerNav1 | 0x80, 0);  // lower ACT/STBY
+        EXPECT_TRUE(WaitFor([] { return TranscriptCount("(NAV1_RADIO_SWAP)") == 1; }));
+        Sim().RunFrame();
+        EXPECT_TRUE(Shows(kRadioA, "118.50 121.92 | 113.90 110.50")) << LastDisplay(kRadioA);
+    });
+    // The device is blanked as it is closed.
+    EXPECT_EQ(LastDisplay(kRadioA), std::string(12, ' ') + "|" + std::string(12, ' '));
+}
+
+TEST_F(RadioPanelChain, NoTransmitSilencesTheKnobsButNotTheDisplays) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Korvane\\Panels\\NoTransmit", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD one = 1;
+    RegSetValueExW(key, nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+    RegCloseKey(key);
+
+    virtual_panels::Plug(RadioPanel(kRadioA));
+    virtual_panels::SetFeatureState(kRadioA, {0, kUpperCom1, kLowerNav1, 0});
+    {
+        TestPlugin plugin;
+        plugin.m_radioPanel.SetClock(SlowClock);
+        RunWith(plugin, [&] {
+            PowerOn();
+            Sim().SetVariable("COM ACTIVE FREQUENCY:1", 118.5);
+            Sim().RunFrame();
+            EXPECT_TRUE(WaitFor([] { return LastDisplay(kRadioA).rfind("118.50", 0) == 0; }));
+            Step(kRadioA, kUpperCom1, kLowerNav1, 0x01);
+            EXPECT_TRUE(WaitFor([] { return virtual_panels::InputDrained(kRadioA); }));
+            Sleep(200);
+        });
+    }
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Korvane\\Panels\\NoTransmit");
+    EXPECT_EQ(TranscriptCount("transmit"), 0u);
+}
+
+TEST_F(RadioPanelChain, HotPlugThroughTheMessageWindow) {
+    TestPlugin plugin;
+    RunWith(plugin, [&] {
+        PowerOn();
+        Sim().RunFrame();
+        virtual_panels::Plug(RadioPanel(kRadioA));
+        virtual_panels::NotifyArrival(plugin.Window(), kRadioA);
+        // The device, and its read thread's own handle.
+        EXPECT_TRUE(WaitFor([] { return virtual_panels::OpenHandleCount() == 2u; }));
+        // The same interface under another letter case is the same device: opened once.
+        std::wstring upper = kRadioA;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::towupper);
+        virtual_panels::NotifyArrival(plugin.Window(), upper);
+        EXPECT_EQ(virtual_panels::OpenHandleCount(), 2u);
+
+        const size_t writtenBefore = virtual_panels::FeatureReportsWritten(kRadioA).size();
+        virtual_panels::Unplug(kRadioA);
+        virtual_panels::NotifyRemoval(plugin.Window(), kRadioA, true);  // query-remove, then remove-complete
+        EXPECT_EQ(virtual_panels::OpenHandleCount(), 0u);
+        // Closed once: one blank report as it closed, nothing at the second notification.
+        EXPECT_EQ(virtual_panels::FeatureReportsWritten(kRadioA).size(), writtenBefore);
+    });
+}
+
+TEST_F(RadioPanelChain, StressTwoPanelsWithDataAndHotPlug) {
+    static constexpr int kStepsOnA = 400;
+    TestPlugin plugin;
+    plugin.m_radioPanel.SetClock(SlowClock);
+    RunWith(plugin, [&] {
+        PowerOn();
+        Sim().RunFrame();
+        const DWORD threadsBefore = ThreadCount();
+        DWORD handlesBefore = 0;
+        GetProcessHandleCount(GetCurrentProcess(), &handlesBefore);
+
+        virtual_panels::Plug(RadioPanel(kRadioA));
+        virtual_panels::SetFeatureState(kRadioA, {0, kUpperCom1, kLowerNav1, 0});
+        virtual_panels::Plug(RadioPanel(kRadioB));
+        virtual_panels::SetFeatureState(kRadioB, {0, 0x04, 0x00, 0});  // upper NAV1
+        virtual_panels::NotifyArrival(plugin.Window(), kRadioA);
+        virtual_panels::NotifyArrival(plugin.Window(), kRadioB);
+        Sim().SetVariable("NAV DME:1", 99);
+        Sim().RunFrame();
+        ASSERT_TRUE(WaitFor([] { return LastDisplay(kRadioA) != "(nothing)"; }));
+
+        std::atomic<bool> done{false};
+        std::thread dataFlow([&] {
+            for (int frame = 0; !done; ++frame) {
+                Sim().SetVariable("NAV DME:1", frame % 50);
+                Sim().RunFrame();
+                Sleep(5);
+            }
+        });
+        std::thread stepsOnB([&] {
+            while (!done) {
+                Step(kRadioB, 0x04, 0x00, 0x01);
+                Sleep(3);
+            }
+        });
+        std::thread hotPlug([&] {
+            for (int round = 0; round < 20; ++round) {
+                virtual_panels::Unplug(kRadioB);
+                virtual_panels::NotifyRemoval(plugin.Window(), kRadioB, round % 2 == 0);
+                Sleep(10);
+                virtual_panels::Plug(RadioPanel(kRadioB));
+                virtual_panels::NotifyArrival(plugin.Window(), kRadioB);
+                Sleep(10);
+            }
+        });
+        for (int i = 0; i < kStepsOnA; ++i) {
+            Step(kRadioA, kUpperCom1, kLowerNav1, 0x01);
+            if (i % 10 == 0) Sleep(1);
+        }
+        hotPlug.join();
+        // Every step of the panel that stayed plugged becomes exactly one event.
+        EXPECT_TRUE(WaitFor([] { return TranscriptCount("(COM_RADIO_FRACT_INC)") >= kStepsOnA; }, 60000));
+        done = true;
+        stepsOnB.join();
+        dataFlow.join();
+        Sleep(100);
+        EXPECT_EQ(TranscriptCount("(COM_RADIO_FRACT_INC)"), static_cast<size_t>(kStepsOnA));
+        EXPECT_GT(TranscriptCount("(NAV1_RADIO_FRACT_INC)"), 0u);
+
+        for (const wchar_t* path : {kRadioA, kRadioB}) {
+            virtual_panels::Unplug(path);
+            virtual_panels::NotifyRemoval(plugin.Window(), path, false);
+        }
+        EXPECT_EQ(virtual_panels::OpenHandleCount(), 0u);
+        EXPECT_EQ(virtual_panels::PendingReadCount(), 0u);
+        EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threadsBefore; })) << ThreadCount() << " " << threadsBefore;
+        DWORD handlesAfter = 0;
+        GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
+        EXPECT_EQ(handlesAfter, handlesBefore);
+    });
+}
