@@ -81,3 +81,9 @@ target_compile_definitions(nuvik_exe_tests PRIVATE
   NUVIK_BUILD_DIR="${CMAKE_BINARY_DIR}")
 gtest_discover_tests(nuvik_exe_tests TEST_PREFIX "exe." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES RESOURCE_LOCK quit_event TIMEOUT 120)
+
+# Benchmarks of Windows-side paths under Wine (scripts/bench.sh runs them).
+add_executable(nuvik_bench_radio bench/radio_panel_bench.cpp)
+target_include_directories(nuvik_bench_radio PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_bench_radio PRIVATE nuvik_virtual_panels nuvik_sim_emulator)
+nuvik_warnings(nuvik_bench_radio)

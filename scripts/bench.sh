@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Benchmarks of the Windows build under Wine (medians and spread, one line each).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${NUVIK_BUILD:-$root/build}
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+ninja -C "$build/win" nuvik_bench_radio >/dev/null
+source "$root/scripts/wine-env.sh" "$build/win"
+trap wine_env_stop EXIT
+wine_env_start
+(cd "$build/win" && wine nuvik_bench_radio.exe </dev/null)
