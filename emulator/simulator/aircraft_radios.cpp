@@ -11,15 +11,16 @@ namespace {
 // Frequencies are tuned as whole channel units (kHz for COM and NAV, tenths of kHz for ADF), so
 // no number of steps makes them drift off their channels.
 struct Band {
-    int64_t perNaturalUnit;  // channel units in one MHz (COM, NAV) or one kHz (ADF)
-    int64_t whole;           // channel units the whole-number knob steps
-    int64_t step;            // channel units the fraction knob steps
-    int64_t low;             // lowest channel
-    int64_t high;            // highest channel: the last fraction step of the highest whole number
+    double hzPerNaturalUnit;  // 1e6: held in MHz (COM, NAV); 1e3: held in kHz (ADF)
+    int64_t perNaturalUnit;   // channel units in one MHz or one kHz
+    int64_t whole;            // channel units the whole-number knob steps
+    int64_t step;             // channel units the fraction knob steps
+    int64_t low;              // lowest channel
+    int64_t high;             // highest channel: the last fraction step of the highest whole number
 };
-constexpr Band kComBand{1000, 1000, 25, 118000, 136975};
-constexpr Band kNavBand{1000, 1000, 50, 108000, 117950};
-constexpr Band kAdfBand{10, 10, 1, 1900, 17999};
+constexpr Band kComBand{1e6, 1000, 1000, 25, 118000, 136975};
+constexpr Band kNavBand{1e6, 1000, 1000, 50, 108000, 117950};
+constexpr Band kAdfBand{1e3, 10, 10, 1, 1900, 17999};
 
 struct Radio {
     const char* active;
@@ -31,6 +32,7 @@ constexpr Radio kCom2{"COM ACTIVE FREQUENCY:2", "COM STANDBY FREQUENCY:2", &kCom
 constexpr Radio kNav1{"NAV ACTIVE FREQUENCY:1", "NAV STANDBY FREQUENCY:1", &kNavBand};
 constexpr Radio kNav2{"NAV ACTIVE FREQUENCY:2", "NAV STANDBY FREQUENCY:2", &kNavBand};
 constexpr Radio kAdf1{"ADF ACTIVE FREQUENCY:1", "ADF STANDBY FREQUENCY:1", &kAdfBand};
+constexpr const Radio* kRadios[] = {&kCom1, &kCom2, &kNav1, &kNav2, &kAdf1};
 constexpr const char* kTransponder = "TRANSPONDER CODE:1";
 
 enum class Action { WholeInc, WholeDec, FractInc, FractDec, FractIncCarry, FractDecCarry, Swap, Digit };
@@ -143,14 +145,11 @@ void Write(Variables& variables, const char* name, double value, std::vector<Var
 
 // Hz in one natural unit of a radio frequency variable (MHz or kHz); 0 for any other variable.
 double NaturalHz(const std::string& variable) {
-    const std::string_view name(variable);
-    const std::string_view base = name.substr(0, name.find(':'));
-    for (const char* mhz : {"COM ACTIVE FREQUENCY", "COM STANDBY FREQUENCY", "NAV ACTIVE FREQUENCY",
-                            "NAV STANDBY FREQUENCY"}) {
-        if (EqualsIgnoreAsciiCase<char>(base, mhz)) return 1e6;
-    }
-    for (const char* khz : {"ADF ACTIVE FREQUENCY", "ADF STANDBY FREQUENCY"}) {
-        if (EqualsIgnoreAsciiCase<char>(base, khz)) return 1e3;
+    for (const Radio* radio : kRadios) {
+        if (EqualsIgnoreAsciiCase<char>(variable, radio->active) ||
+            EqualsIgnoreAsciiCase<char>(variable, radio->standby)) {
+            return radio->band->hzPerNaturalUnit;
+        }
     }
     return 0;
 }

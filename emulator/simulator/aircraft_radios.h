@@ -9,9 +9,9 @@
 //   transponder code         the code as written  1200 (four digits 0-7)
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
-#include <map>
 
 #include "support/ascii_case.h"
 
