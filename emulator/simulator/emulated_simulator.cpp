@@ -206,7 +206,7 @@ Message EmulatedSimulator::RecordFor(uint32_t requestId, const Request& request)
     Put32(message, static_cast<uint32_t>(datums.size()));
     for (const Datum& datum : datums) {
         const auto found = m_variables.find(datum.name);
-        const double value = found == m_variables.end() ? 0.0 : found->second;
+        const double value = ValueInUnits(datum.name, found == m_variables.end() ? 0.0 : found->second, datum.units);
         switch (datum.type) {
             case kDataInt32:
                 PutRaw(message, static_cast<int32_t>(std::llround(value)));
@@ -369,7 +369,11 @@ int32_t EmulatedSimulator::TransmitClientEvent(uintptr_t handle, uint32_t object
     RecordLocked("transmit object=" + std::to_string(objectId) + " event=" + std::to_string(eventId) + " (" + name +
                  ") data=" + std::to_string(data) + " group=" + std::to_string(groupId) +
                  " flags=" + std::to_string(flags));
-    return event == m_clientEvents.end() ? kFail : kOk;
+    if (event == m_clientEvents.end()) return kFail;
+    for (const VariableChange& change : ApplyRadioEvent(event->second, m_variables)) {
+        RecordLocked("aircraft \"" + change.name + "\" " + Number(change.before) + " -> " + Number(change.after));
+    }
+    return kOk;
 }
 
 int32_t EmulatedSimulator::AddToDataDefinition(uintptr_t handle, uint32_t defineId, const char* datumName,

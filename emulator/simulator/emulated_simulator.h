@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/simulator/aircraft_radios.h"
 #include "support/ascii_case.h"
 
 namespace emulator {
@@ -49,6 +50,8 @@ public:
     void SendSystemEvent(const std::string& name);
     void SendQuit();                    // QUIT to the client; the simulator is gone afterwards
     void SendRaw(Message message);  // any message, as is
+    // Variables hold their natural unit (aircraft_radios.h); a data definition gets its own units.
+    // The aircraft starts as AircraftAtStart() gives it.
     void SetVariable(const std::string& name, double value);
     double GetVariable(const std::string& name) const;
     bool IsFlying() const;  // between SimStart/Unpaused and SimStop/Paused/QUIT
@@ -72,6 +75,8 @@ public:
     int32_t MapClientEventToSimEvent(uintptr_t handle, uint32_t eventId, const char* name);
     int32_t AddClientEventToNotificationGroup(uintptr_t handle, uint32_t groupId, uint32_t eventId, bool maskable);
     int32_t SetNotificationGroupPriority(uintptr_t handle, uint32_t groupId, uint32_t priority);
+    // Recorded, and carried out on the aircraft when it is a radio event: the next frame sends the
+    // records that hold a changed value.
     int32_t TransmitClientEvent(uintptr_t handle, uint32_t objectId, uint32_t eventId, uint32_t data,
                                 uint32_t groupId, uint32_t flags);
     int32_t AddToDataDefinition(uintptr_t handle, uint32_t defineId, const char* datumName, const char* unitsName,
@@ -112,7 +117,7 @@ private:
     std::map<uint32_t, std::string> m_clientEvents;                 // client event id -> simulator event
     std::map<uint32_t, std::vector<Datum>> m_definitions;
     std::map<uint32_t, Request> m_requests;
-    std::map<std::string, double, AsciiCaseLess> m_variables;
+    Variables m_variables = AircraftAtStart();
     std::vector<std::string> m_transcript;
     TranscriptSink m_sink;
 };

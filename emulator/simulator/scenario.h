@@ -1,6 +1,8 @@
 // A scenario: timed actions of the emulated simulator, one per line:
 //   <milliseconds> run | exit | simstart | simstop | pause | unpause | quit
 //   <milliseconds> set "<variable name>" <value>
+// A value is in the variable's natural unit (aircraft_radios.h): MHz for COM and NAV, kHz for
+// ADF, the transponder code as written (1200).
 // Blank lines and lines starting with '#' are skipped.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 using namespace emulator;
 
@@ -133,11 +134,84 @@ TEST(EmulatedSimulator, TranscriptRecordsEveryCall) {
         "group-add group=3 event=5 maskable=0",
         "group-priority group=3 priority=1",
         "transmit object=0 event=5 (COM_RADIO_WHOLE_INC) data=7 group=3 flags=0",
+        "aircraft \"COM STANDBY FREQUENCY:1\" 118.5 -> 119.5",
         "define 2 datum=0 \"ADF ACTIVE FREQUENCY:1\" \"Frequency ADF BCD32\" type=1 epsilon=0",
         "request 2 define=2 object=0 period=3 flags=1 origin=0 interval=0 limit=0",
         "close",
     };
     EXPECT_EQ(c.sim.Transcript(), expected);
+}
+
+// The radio panel's definition: the power block, then its radios, DME and status variables.
+TEST(EmulatedSimulator, AFreshAircraftIsPoweredAndItsRadiosAreTuned) {
+    Connected c;
+    c.Drain();
+    const char* const power[] = {"AVIONICS MASTER SWITCH", "CIRCUIT AVIONICS ON", "ELECTRICAL MASTER BATTERY",
+                                 "GENERAL ENG MASTER ALTERNATOR:1", "GENERAL ENG MASTER ALTERNATOR:2",
+                                 "GENERAL ENG MASTER ALTERNATOR:3", "GENERAL ENG MASTER ALTERNATOR:4"};
+    const struct {
+        const char* name;
+        const char* units;
+        int type;
+    } radios[] = {
+        {"com active frequency:1", "Frequency BCD16", kDataInt32},
+        {"com standby frequency:1", "Frequency BCD16", kDataInt32},
+        {"com active frequency:2", "Frequency BCD16", kDataInt32},
+        {"com standby frequency:2", "Frequency BCD16", kDataInt32},
+        {"nav active frequency:1", "Frequency BCD16", kDataInt32},
+        {"nav standby frequency:1", "Frequency BCD16", kDataInt32},
+        {"nav active frequency:2", "Frequency BCD16", kDataInt32},
+        {"nav standby frequency:2", "Frequency BCD16", kDataInt32},
+        {"adf active frequency:1", "Frequency ADF BCD32", kDataInt32},
+        {"adf standby frequency:1", "Frequency ADF BCD32", kDataInt32},
+        {"transponder code:1", "BCO16", kDataInt32},
+        {"nav dme:1", "nmiles", kDataFloat32},
+        {"COM STATUS:1", "ENUM", kDataInt32},
+        {"PARTIAL PANEL AVIONICS", "ENUM", kDataInt32},
+    };
+    uint32_t datum = 0;
+    for (const char* name : power) {
+        ASSERT_EQ(c.sim.AddToDataDefinition(c.handle, 4, name, "Bool", kDataInt32, 0, datum++), kOk);
+    }
+    for (const auto& radio : radios) {
+        ASSERT_EQ(c.sim.AddToDataDefinition(c.handle, 4, radio.name, radio.units, radio.type, 0, datum++), kOk);
+    }
+    ASSERT_EQ(c.sim.RequestDataOnSimObject(c.handle, 4, 4, 0, 3, kRequestFlagChanged, 0, 0, 0), kOk);
+    c.sim.RunFrame();
+    const auto messages = c.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    const uint32_t expected[] = {1,      1,      1,      1,      0,          0,          0,      0x1800, 0x1850,
+                                 0x2190, 0x2280, 0x1050, 0x1390, 0x1170, 0x1680, 0x03450000, 0x08900000, 0x1200,
+                                 0,      0,      0};
+    ASSERT_EQ(messages[0].size(), 40u + 4 * std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(Field(messages[0], 40 + 4 * i), expected[i]) << i;
+}
+
+TEST(EmulatedSimulator, ATransmittedRadioEventComesBackAsTheNextRecord) {
+    Connected c;
+    c.Drain();
+    ASSERT_EQ(c.sim.MapClientEventToSimEvent(c.handle, 11, "COM_RADIO_FRACT_INC"), kOk);
+    ASSERT_EQ(c.sim.MapClientEventToSimEvent(c.handle, 12, "AP_MASTER"), kOk);
+    ASSERT_EQ(c.sim.AddToDataDefinition(c.handle, 2, "com standby frequency:1", "Frequency BCD16", kDataInt32, 0, 0),
+              kOk);
+    ASSERT_EQ(c.sim.RequestDataOnSimObject(c.handle, 6, 2, 0, 3, kRequestFlagChanged, 0, 0, 0), kOk);
+    c.sim.RunFrame();
+    auto messages = c.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Field(messages[0], 40), 0x1850u);
+
+    EXPECT_EQ(c.sim.TransmitClientEvent(c.handle, 0, 12, 0, 1, 0), kOk);  // not a radio event: no new record
+    c.sim.RunFrame();
+    EXPECT_TRUE(c.Drain().empty());
+
+    EXPECT_EQ(c.sim.TransmitClientEvent(c.handle, 0, 11, 0, 1, 0), kOk);
+    EXPECT_DOUBLE_EQ(c.sim.GetVariable("COM STANDBY FREQUENCY:1"), 118.525);
+    c.sim.RunFrame();
+    messages = c.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Field(messages[0], 12), 6u);
+    EXPECT_EQ(Field(messages[0], 40), 0x1852u);
+    EXPECT_EQ(c.sim.Transcript().back(), "dispatched DATA request=6");
 }
 
 TEST(EmulatedSimulator, CallsWithoutAConnectionAreRefused) {
