@@ -71,10 +71,11 @@ bool Shows(const std::wstring& path, const std::string& text) {
     return WaitFor([&] { return LastDisplay(path) == text; });
 }
 
-// One knob step as a device sends it: the step, then the knob at rest.
+// One knob step or button press as a device sends it: the step or the press, then knobs at
+// rest and buttons released (byte 2 bits 6 and 7).
 void Step(const std::wstring& path, uint8_t b1, uint8_t b2, uint8_t knob) {
     virtual_panels::InjectInput(path, {0, b1, b2, knob});
-    virtual_panels::InjectInput(path, {0, b1, b2, 0});
+    virtual_panels::InjectInput(path, {0, b1, static_cast<uint8_t>(b2 & 0x3F), 0});
 }
 
 void PowerOn() {
