@@ -1,0 +1,75 @@
+#include "support/sax_handlers.h"
+
+#include <string>
+#include <vector>
+
+#include "support/msxml_ids.h"
+
+namespace {
+
+template <typename Handler>
+HRESULT AnswerIdentity(Handler* handler, REFIID iid, REFIID ownIid, void** object) {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, ownIid)) {
+        handler->AddRef();
+        *object = handler;
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+}  // namespace
+
+HRESULT CSaxContentHandler::QueryInterface(REFIID iid, void** object) {
+    return AnswerIdentity(this, iid, kIidSaxContentHandler, object);
+}
+
+ULONG CSaxContentHandler::AddRef() { return ++m_references; }
+
+ULONG CSaxContentHandler::Release() {
+    const ULONG count = --m_references;
+    if (count == 0) delete this;
+    return count;
+}
+
+HRESULT CSaxContentHandler::startElement(const wchar_t*, int, const wchar_t* localName, int localNameLength,
+                                         const wchar_t*, int, ISAXAttributes* attributes) {
+    std::vector<CXmlTreeBuilder::Attribute> pairs;
+    int count = 0;
+    if (attributes && SUCCEEDED(attributes->getLength(&count))) {
+        for (int i = 0; i < count; ++i) {
+            const wchar_t* name = nullptr;
+            int nameLength = 0;
+            const wchar_t* value = nullptr;
+            int valueLength = 0;
+            if (FAILED(attributes->getLocalName(i, &name, &nameLength)) || !name) continue;
+            if (FAILED(attributes->getValue(i, &value, &valueLength)) || !value) continue;
+            pairs.emplace_back(std::wstring(name, nameLength), std::wstring(value, valueLength));
+        }
+    }
+    m_builder.StartElement(std::wstring_view(localName ? localName : L"", localName ? localNameLength : 0), pairs);
+    return S_OK;
+}
+
+HRESULT CSaxContentHandler::endElement(const wchar_t*, int, const wchar_t*, int, const wchar_t*, int) {
+    m_builder.EndElement();
+    return S_OK;
+}
+
+HRESULT CSaxContentHandler::characters(const wchar_t* chars, int length) {
+    if (chars && length > 0) m_builder.Characters(std::wstring_view(chars, length));
+    return S_OK;
+}
+
+HRESULT CSaxErrorHandler::QueryInterface(REFIID iid, void** object) {
+    return AnswerIdentity(this, iid, kIidSaxErrorHandler, object);
+}
+
+ULONG CSaxErrorHandler::AddRef() { return ++m_references; }
+
+ULONG CSaxErrorHandler::Release() {
+    const ULONG count = --m_references;
+    if (count == 0) delete this;
+    return count;
+}
