@@ -90,6 +90,7 @@ add_executable(nuvik_support_tests
   tests/integration/xml_document_test.cpp
   tests/integration/cab_extractor_test.cpp
   tests/support/cabinet_writer.cpp
+  tests/support/temp_folder.cpp
 )
 target_link_libraries(nuvik_support_tests PRIVATE nuvik_test_support GTest::gtest_main)
 target_compile_definitions(nuvik_support_tests PRIVATE NUVIK_CAB_FIXTURES="${NUVIK_CAB_FIXTURES}")

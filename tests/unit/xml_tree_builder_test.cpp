@@ -45,7 +45,9 @@ TEST(XmlTreeBuilder, TextIsTheLastNonBlankRunOfJoinedChunks) {
         const auto root = builder.TakeRoot();
         ASSERT_TRUE(root);
         EXPECT_EQ(root->Text(), c.text);
-        if (root->ChildCount() == 1) EXPECT_EQ(root->Child(0)->Text(), L"inner");
+        if (root->ChildCount() == 1) {
+            EXPECT_EQ(root->Child(0)->Text(), L"inner");
+        }
     }
 }
 
