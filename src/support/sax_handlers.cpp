@@ -3,36 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "support/msxml_ids.h"
-
-namespace {
-
-template <typename Handler>
-HRESULT AnswerIdentity(Handler* handler, REFIID iid, REFIID ownIid, void** object) {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, ownIid)) {
-        handler->AddRef();
-        *object = handler;
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-}  // namespace
-
-HRESULT CSaxContentHandler::QueryInterface(REFIID iid, void** object) {
-    return AnswerIdentity(this, iid, kIidSaxContentHandler, object);
-}
-
-ULONG CSaxContentHandler::AddRef() { return ++m_references; }
-
-ULONG CSaxContentHandler::Release() {
-    const ULONG count = --m_references;
-    if (count == 0) delete this;
-    return count;
-}
-
 HRESULT CSaxContentHandler::startElement(const wchar_t*, int, const wchar_t* localName, int localNameLength,
                                          const wchar_t*, int, ISAXAttributes* attributes) {
     std::vector<CXmlTreeBuilder::Attribute> pairs;
@@ -60,16 +30,4 @@ HRESULT CSaxContentHandler::endElement(const wchar_t*, int, const wchar_t*, int,
 HRESULT CSaxContentHandler::characters(const wchar_t* chars, int length) {
     if (chars && length > 0) m_builder.Characters(std::wstring_view(chars, length));
     return S_OK;
-}
-
-HRESULT CSaxErrorHandler::QueryInterface(REFIID iid, void** object) {
-    return AnswerIdentity(this, iid, kIidSaxErrorHandler, object);
-}
-
-ULONG CSaxErrorHandler::AddRef() { return ++m_references; }
-
-ULONG CSaxErrorHandler::Release() {
-    const ULONG count = --m_references;
-    if (count == 0) delete this;
-    return count;
 }

@@ -7,15 +7,39 @@
 
 #include <atomic>
 
+#include "support/msxml_ids.h"
 #include "support/xml_tree_builder.h"
 
-class CSaxContentHandler : public ISAXContentHandler {
+// The COM identity both handlers share: IUnknown and their own interface answer with the
+// object itself; the count starts at 1 for the creator and the last Release deletes. The
+// destructor follows the interface's operations in the table of virtual operations.
+template <typename Interface, const IID* OwnIid>
+class CSaxHandlerIdentity : public Interface {
 public:
-    CSaxContentHandler() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, *OwnIid)) {
+            AddRef();
+            *object = static_cast<Interface*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG count = --m_references;
+        if (count == 0) delete this;
+        return count;
+    }
+    virtual ~CSaxHandlerIdentity() = default;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
+private:
+    std::atomic<ULONG> m_references{1};
+};
+
+class CSaxContentHandler : public CSaxHandlerIdentity<ISAXContentHandler, &kIidSaxContentHandler> {
+public:
 
     HRESULT STDMETHODCALLTYPE putDocumentLocator(ISAXLocator*) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE startDocument() override { return S_OK; }
@@ -35,29 +59,16 @@ public:
     }
     HRESULT STDMETHODCALLTYPE skippedEntity(const wchar_t*, int) override { return S_OK; }
 
-    virtual ~CSaxContentHandler() = default;
-
     CXmlTreeBuilder& Builder() { return m_builder; }
 
 private:
-    std::atomic<ULONG> m_references{1};
     CXmlTreeBuilder m_builder;  // holds the root and the current element
 };
 
-class CSaxErrorHandler : public ISAXErrorHandler {
+class CSaxErrorHandler : public CSaxHandlerIdentity<ISAXErrorHandler, &kIidSaxErrorHandler> {
 public:
-    CSaxErrorHandler() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE error(ISAXLocator*, const wchar_t*, HRESULT) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE fatalError(ISAXLocator*, const wchar_t*, HRESULT) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE ignorableWarning(ISAXLocator*, const wchar_t*, HRESULT) override { return S_OK; }
-
-    virtual ~CSaxErrorHandler() = default;
-
-private:
-    std::atomic<ULONG> m_references{1};
 };
