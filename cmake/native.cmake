@@ -32,3 +32,7 @@ function(nuvik_fuzz_target name source)
   endif()
   add_test(NAME fuzz.${name} COMMAND fuzz_${name} -runs=20000 -max_total_time=60 ${seeds})
 endfunction()
+
+# --- Cabinet path codec: decoding arbitrary bytes, and the encode-decode round trip ---
+nuvik_fuzz_target(cab_path_codec fuzz/cab_path_codec_fuzz.cpp nuvik_core)
+# --- end of cabinet path codec ---

@@ -87,3 +87,32 @@ add_executable(nuvik_bench_radio bench/radio_panel_bench.cpp)
 target_include_directories(nuvik_bench_radio PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_radio PRIVATE nuvik_virtual_panels nuvik_sim_emulator)
 nuvik_warnings(nuvik_bench_radio)
+
+# --- XML documents and cabinet extraction (support) ---
+target_sources(nuvik_win PRIVATE
+  src/support/sax_handlers.cpp
+  src/support/xml_loader.cpp
+  src/support/xml_document.cpp
+  src/support/cab_extractor.cpp
+)
+# The tests' cabinets: made by gcab on the Linux side before the tests run (a CTest fixture).
+find_program(NUVIK_GCAB gcab REQUIRED)
+set(NUVIK_CAB_FIXTURES ${CMAKE_BINARY_DIR}/cab-fixtures)
+add_test(NAME cab_fixtures
+  COMMAND ${CMAKE_COMMAND} -E env GCAB=${NUVIK_GCAB}
+          bash ${CMAKE_SOURCE_DIR}/tests/support/make_cabinets.sh ${NUVIK_CAB_FIXTURES})
+set_tests_properties(cab_fixtures PROPERTIES FIXTURES_SETUP cabinets)
+
+add_executable(nuvik_support_tests
+  tests/integration/xml_loader_test.cpp
+  tests/integration/xml_document_test.cpp
+  tests/integration/cab_extractor_test.cpp
+  tests/support/cabinet_writer.cpp
+  tests/support/temp_folder.cpp
+)
+target_link_libraries(nuvik_support_tests PRIVATE nuvik_test_support GTest::gtest_main)
+target_compile_definitions(nuvik_support_tests PRIVATE NUVIK_CAB_FIXTURES="${NUVIK_CAB_FIXTURES}")
+nuvik_warnings(nuvik_support_tests)
+gtest_discover_tests(nuvik_support_tests TEST_PREFIX "win." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  PROPERTIES FIXTURES_REQUIRED cabinets)
+# --- end of XML documents and cabinet extraction ---

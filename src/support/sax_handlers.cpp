@@ -1,0 +1,33 @@
+#include "support/sax_handlers.h"
+
+#include <string>
+#include <vector>
+
+HRESULT CSaxContentHandler::startElement(const wchar_t*, int, const wchar_t* localName, int localNameLength,
+                                         const wchar_t*, int, ISAXAttributes* attributes) {
+    std::vector<CXmlTreeBuilder::Attribute> pairs;
+    int count = 0;
+    if (attributes && SUCCEEDED(attributes->getLength(&count))) {
+        for (int i = 0; i < count; ++i) {
+            const wchar_t* name = nullptr;
+            int nameLength = 0;
+            const wchar_t* value = nullptr;
+            int valueLength = 0;
+            if (FAILED(attributes->getLocalName(i, &name, &nameLength)) || !name) continue;
+            if (FAILED(attributes->getValue(i, &value, &valueLength)) || !value) continue;
+            pairs.emplace_back(std::wstring(name, nameLength), std::wstring(value, valueLength));
+        }
+    }
+    m_builder.StartElement(std::wstring_view(localName ? localName : L"", localName ? localNameLength : 0), pairs);
+    return S_OK;
+}
+
+HRESULT CSaxContentHandler::endElement(const wchar_t*, int, const wchar_t*, int, const wchar_t*, int) {
+    m_builder.EndElement();
+    return S_OK;
+}
+
+HRESULT CSaxContentHandler::characters(const wchar_t* chars, int length) {
+    if (chars && length > 0) m_builder.Characters(std::wstring_view(chars, length));
+    return S_OK;
+}

@@ -1,0 +1,141 @@
+// LoadXmlFile over the system's SAX reader: element trees from real files.
+#include "support/xml_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "support/msxml_ids.h"
+#include "support/sax_handlers.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+class XmlLoader : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
+    void TearDown() override { CoUninitialize(); }
+
+    std::unique_ptr<CXmlNode> Load(const std::string& xml) {
+        const std::wstring path = folder / L"doc.xml";
+        EXPECT_TRUE(WriteFileBytes(path, xml));
+        std::unique_ptr<CXmlNode> root;
+        EXPECT_TRUE(LoadXmlFile(path, root));
+        return root;
+    }
+
+    CTempFolder folder{L"xml-\u4E2D"};  // a wide path reaches the reader unharmed
+};
+
+const CXmlNode* ChildNamed(const CXmlNode* node, const std::wstring& name) {
+    for (size_t i = 0; i < node->ChildCount(); ++i) {
+        if (node->Child(i)->Name() == name) return node->Child(i);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(XmlLoader, ExpressionsKeepEntityReferencesCommentsAndBlanks) {
+    const auto root = Load(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<Gauge Name=\"g\">\n"
+        "  <Element>\n"
+        "    <Value>(A:X,number) 5 &gt; if{ 1 } els{ 0 }</Value>\n"
+        "    <Code>(L:a) 1 &lt; (L:b) 2 &gt;= &amp;&amp;<!-- why --> if{ 3 }</Code>\n"
+        "    <Mixed> one &#65;\n two <![CDATA[<raw>]]> \xE4\xB8\xAD </Mixed>\n"
+        "    <Blank>  \n\t </Blank>\n"
+        "  </Element>\n"
+        "</Gauge>\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->Name(), L"Gauge");
+    EXPECT_EQ(root->Text(), L"");  // indentation only
+    const CXmlNode* element = ChildNamed(root.get(), L"Element");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->Text(), L"");
+    EXPECT_EQ(element->Parent(), root.get());
+    ASSERT_EQ(element->ChildCount(), 4u);
+    EXPECT_EQ(ChildNamed(element, L"Value")->Text(), L"(A:X,number) 5 > if{ 1 } els{ 0 }");
+    EXPECT_EQ(ChildNamed(element, L"Code")->Text(), L"(L:a) 1 < (L:b) 2 >= && if{ 3 }");
+    EXPECT_EQ(ChildNamed(element, L"Mixed")->Text(), L" one A\n two <raw> \u4E2D ");
+    EXPECT_EQ(ChildNamed(element, L"Blank")->Text(), L"");
+}
+
+TEST_F(XmlLoader, TextAroundAChildKeepsTheLastNonBlankRun) {
+    const auto root = Load("<a>before &amp; <b>inner</b> after &gt; all<c/>\n  </a>");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->Text(), L" after > all");
+    EXPECT_EQ(root->Child(0)->Text(), L"inner");
+}
+
+TEST_F(XmlLoader, AttributesByLocalNameIgnoringCase) {
+    const auto root = Load(
+        "<g:Gauge xmlns:g=\"urn:nuvik:gauge\" xmlns=\"urn:nuvik:default\" g:RootFolder=\"Fsx\">"
+        "<g:Button Name=\"first\" name=\"second\" Event=\"AP_MASTER\"/></g:Gauge>");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->Name(), L"Gauge");
+    EXPECT_EQ(root->Attributes().size(), 1u);  // no namespace declarations among them
+    ASSERT_NE(root->GetAttribute(L"rootfolder"), nullptr);
+    EXPECT_EQ(*root->GetAttribute(L"ROOTFOLDER"), L"Fsx");
+    ASSERT_EQ(root->ChildCount(), 1u);
+    const CXmlNode* button = root->Child(0);
+    EXPECT_EQ(button->Name(), L"Button");
+    EXPECT_EQ(button->Attributes().size(), 2u);
+    EXPECT_EQ(*button->GetAttribute(L"NAME"), L"second");
+    EXPECT_EQ(button->GetAttribute(L"Id"), nullptr);
+}
+
+TEST_F(XmlLoader, MissingOrMalformedFilesLeaveTheCallersRootAlone) {
+    const std::string malformed[] = {"<a><b></a>", "<a>", "", "not xml at all", "<a/><b/>"};
+    auto sentinel = std::make_unique<CXmlNode>();
+    CXmlNode* const before = sentinel.get();
+    EXPECT_FALSE(LoadXmlFile(folder / L"missing.xml", sentinel));
+    EXPECT_EQ(sentinel.get(), before);
+    for (const std::string& text : malformed) {
+        ASSERT_TRUE(WriteFileBytes(folder / L"bad.xml", text));
+        EXPECT_FALSE(LoadXmlFile(folder / L"bad.xml", sentinel)) << text;
+        EXPECT_EQ(sentinel.get(), before) << text;
+    }
+}
+
+TEST_F(XmlLoader, ExternalEntitiesAndDtdsAreNeverRead) {
+    const std::string secret = "NUVIK-SECRET-MARKER";
+    ASSERT_TRUE(WriteFileBytes(folder / L"secret.txt", secret));
+    ASSERT_TRUE(WriteFileBytes(folder / L"defs.dtd", "<!ENTITY fromDtd \"" + secret + "\">"));
+    const std::string documents[] = {
+        "<!DOCTYPE r [<!ENTITY ext SYSTEM \"secret.txt\">]><r>&ext;</r>",
+        "<!DOCTYPE r [<!ENTITY ext SYSTEM \"" + std::string("file:///") + "secret.txt\">]><r a=\"&ext;\">x</r>",
+        "<!DOCTYPE r SYSTEM \"defs.dtd\"><r>&fromDtd;</r>",
+        "<!DOCTYPE r [<!ENTITY % p SYSTEM \"defs.dtd\"> %p;]><r>&fromDtd;</r>",
+    };
+    for (const std::string& xml : documents) {
+        ASSERT_TRUE(WriteFileBytes(folder / L"doc.xml", xml));
+        std::unique_ptr<CXmlNode> root;
+        if (!LoadXmlFile(folder / L"doc.xml", root)) continue;  // refusing the document is safe too
+        ASSERT_TRUE(root) << xml;
+        EXPECT_EQ(root->Text().find(L"NUVIK"), std::wstring::npos) << xml;
+        for (const auto& [name, value] : root->Attributes()) EXPECT_EQ(value.find(L"NUVIK"), std::wstring::npos);
+    }
+}
+
+TEST(SaxHandlers, ComIdentity) {
+    auto* content = new CSaxContentHandler();
+    void* object = nullptr;
+    EXPECT_EQ(content->QueryInterface(IID_IUnknown, &object), S_OK);
+    EXPECT_EQ(object, static_cast<ISAXContentHandler*>(content));
+    EXPECT_EQ(content->QueryInterface(kIidSaxContentHandler, &object), S_OK);
+    EXPECT_EQ(object, static_cast<ISAXContentHandler*>(content));
+    object = content;
+    EXPECT_EQ(content->QueryInterface(kIidSaxErrorHandler, &object), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(content->QueryInterface(IID_IDispatch, &object), E_NOINTERFACE);
+    EXPECT_EQ(content->AddRef(), 4u);
+    for (ULONG expected = 3; expected > 0; --expected) EXPECT_EQ(content->Release(), expected);
+    EXPECT_EQ(content->Release(), 0u);
+
+    auto* errors = new CSaxErrorHandler();
+    EXPECT_EQ(errors->QueryInterface(kIidSaxErrorHandler, &object), S_OK);
+    EXPECT_EQ(object, static_cast<ISAXErrorHandler*>(errors));
+    EXPECT_EQ(errors->QueryInterface(kIidSaxContentHandler, &object), E_NOINTERFACE);
+    EXPECT_EQ(errors->fatalError(nullptr, L"bad", E_FAIL), S_OK);
+    EXPECT_EQ(errors->Release(), 1u);
+    EXPECT_EQ(errors->Release(), 0u);
+}
