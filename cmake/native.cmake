@@ -32,3 +32,7 @@ function(nuvik_fuzz_target name source)
   endif()
   add_test(NAME fuzz.${name} COMMAND fuzz_${name} -runs=20000 -max_total_time=60 ${seeds})
 endfunction()
+
+# --- exe.xml reader and writer ------------------------------------------------------------------
+nuvik_fuzz_target(exe_xml fuzz/exe_xml_fuzz.cpp nuvik_core)
+# -----------------------------------------------------------------------------------------------

@@ -69,3 +69,28 @@ target_compile_definitions(nuvik_exe_tests PRIVATE
   NUVIK_BUILD_DIR="${CMAKE_BINARY_DIR}")
 gtest_discover_tests(nuvik_exe_tests TEST_PREFIX "exe." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES RESOURCE_LOCK quit_event TIMEOUT 120)
+
+# --- Installer registration files, status report and display library loader -----------------
+target_sources(nuvik_win PRIVATE
+  src/installer/registration_files.cpp
+  src/installer/status_report.cpp
+  src/display/omnidisp_loader.cpp
+)
+
+# The display-device emulator as Omnidisp.dll, and a tiny service standing in for the library's.
+add_library(OmnidispEmulator SHARED emulator/display/omnidisp_dll.cpp)
+set_target_properties(OmnidispEmulator PROPERTIES PREFIX "" OUTPUT_NAME Omnidisp)
+target_include_directories(OmnidispEmulator PRIVATE src)
+nuvik_warnings(OmnidispEmulator)
+
+add_executable(nuvik_test_service tests/support/test_service.cpp)
+target_link_options(nuvik_test_service PRIVATE -municode)
+target_link_libraries(nuvik_test_service PRIVATE advapi32)
+nuvik_warnings(nuvik_test_service)
+
+target_sources(nuvik_integration_tests PRIVATE tests/integration/display_library_test.cpp
+  tests/support/display_service.cpp)
+add_dependencies(nuvik_integration_tests OmnidispEmulator nuvik_test_service)
+target_sources(nuvik_exe_tests PRIVATE tests/exe/registration_test.cpp tests/support/display_service.cpp)
+add_dependencies(nuvik_exe_tests OmnidispEmulator nuvik_test_service)
+# -----------------------------------------------------------------------------------------------

@@ -80,8 +80,8 @@ TEST(Commands, BoxesOfTheCommandLine) {
     for (const BoxCase& c : cases) ExpectOneBox(c);
 }
 
-TEST(Commands, SilentModifiersAndNotYetBuiltCommandsShowNothing) {
-    for (const wchar_t* arguments : {L"-s", L"-f", L"-s -x", L"-s -q", L"-i", L"-i -u", L"-u -r", L"-p"}) {
+TEST(Commands, SilentModifiersShowNothing) {
+    for (const wchar_t* arguments : {L"-s", L"-f", L"-s -x", L"-s -q"}) {
         ExpectNoBox(arguments);
     }
 }
