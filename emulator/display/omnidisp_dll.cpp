@@ -9,11 +9,9 @@
 
 namespace {
 
-// Guards the library state below; taken alone, never while calling back.
+// Guards g_initialized; taken alone, never while calling back.
 std::mutex g_lock;
 bool g_initialized = false;
-OmnidispDeviceCallback g_deviceCallback = nullptr;
-void* g_deviceContext = nullptr;
 
 bool Initialized() {
     std::lock_guard<std::mutex> hold(g_lock);
@@ -38,17 +36,13 @@ NUVIK_EXPORT Omnidisp_Deinitialize() {
     std::lock_guard<std::mutex> hold(g_lock);
     if (!g_initialized) return E_UNEXPECTED;
     g_initialized = false;
-    g_deviceCallback = nullptr;
-    g_deviceContext = nullptr;
     return S_OK;
 }
 
-NUVIK_EXPORT Omnidisp_RegisterDeviceCallback(OmnidispDeviceCallback callback, void* context) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_initialized) return E_UNEXPECTED;
-    g_deviceCallback = callback;
-    g_deviceContext = context;
-    return S_OK;
+// With no device ever arriving or leaving, the callback is never called.
+NUVIK_EXPORT Omnidisp_RegisterDeviceCallback(OmnidispDeviceCallback callback, void*) {
+    if (!callback) return E_POINTER;
+    return Initialized() ? S_OK : E_UNEXPECTED;
 }
 
 NUVIK_EXPORT Omnidisp_Enumerate(OmnidispEnumerateCallback callback, void*) {

@@ -43,9 +43,6 @@ public:
     // an existing file in this command its content is kept as exe.xml.bak beside it.
     bool WriteExeXml(const std::wstring& path, const ExeXmlDocument& document);
 
-    const std::wstring& LastError() const { return m_lastError; }
-    void SetProgramPath(const std::wstring& path) { m_programPath = path; }
-
 private:
     void ShowMessage(const std::wstring& text, UINT type) const;
     void ShowRecordMessage(const SimulatorInstall& record, const std::wstring& text, UINT type) const;
@@ -54,5 +51,6 @@ private:
     std::wstring m_applicationName;
     std::wstring m_lastError = L"No error";
     CommandLineOptions m_options;
+    bool m_exeXmlFailed = false;           // the last UnregisterFromExeXml failed on the file itself
     std::set<std::wstring> m_savedExeXml;  // exe.xml files already kept as .bak in this command
 };

@@ -137,18 +137,22 @@ bool CPluginInstaller::RegisterInExeXml(const SimulatorInstall& record) {
 
 bool CPluginInstaller::UnregisterFromExeXml(const SimulatorInstall& record) {
     const std::wstring& path = record.exeXmlPath;
+    m_exeXmlFailed = false;
     if (!FileExists(path)) return false;
     ExeXmlDocument document;
     if (!ReadExeXml(path, document)) {
         m_lastError = L"Cannot edit or find: " + path;
+        m_exeXmlFailed = true;
         return false;
     }
     const bool removed = RemoveProgramEntry(document, m_programPath);
-    if (!WriteExeXml(path, document)) {
+    if (WriteExeXml(path, document)) return removed;
+    // With nothing taken out, the file as it stands is as good as its rewrite.
+    if (removed) {
         m_lastError = L"Cannot edit or find: " + path;
-        return false;
+        m_exeXmlFailed = true;
     }
-    return removed;
+    return false;
 }
 
 void CPluginInstaller::Install(std::vector<SimulatorInstall>& list) {
@@ -183,22 +187,23 @@ void CPluginInstaller::Install(std::vector<SimulatorInstall>& list) {
 
 void CPluginInstaller::Uninstall(std::vector<SimulatorInstall>& list) {
     OutputDebugStringW(L"NuvikFlightSimX -uninstall\n");
+    // An exe.xml that could not be read, or not rewritten without the entry: the record was not
+    // uninstalled, and its box says so rather than nothing or "not installed".
     std::vector<std::wstring> failures(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         SimulatorInstall& record = list[i];
         record.registeredBefore = record.registeredAfter = IsRegistered(record);
         if (UnregisterFromExeXml(record)) {
             record.registeredAfter = false;
-        } else if (record.registeredAfter) {
+        } else if (m_exeXmlFailed) {
             failures[i] = m_lastError;
         }
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const SimulatorInstall& record = list[i];
-        if (record.registeredAfter) {
-            // The entry is there and could not be taken out: say so rather than nothing.
+        if (!failures[i].empty()) {
             ShowRecordMessage(record, L"Uninstall unsuccessful\n" + failures[i], MB_ICONWARNING);
-        } else {
+        } else if (!record.registeredAfter) {
             ShowRecordMessage(record, record.registeredBefore ? L"Uninstall successful" : L"Plugin was not installed",
                               MB_ICONINFORMATION);
         }

@@ -24,12 +24,6 @@ constexpr DWORD kExitNoRun = 1;
 const std::wstring kStoreName = L"Korvane Microsoft Flight Simulator Plugin";
 const std::wstring kSteamName = L"Korvane Microsoft Flight Simulator Plugin Steam";
 
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    return std::wstring(name.begin(), name.end());
-}
-
 std::string ReadBytes(const std::wstring& path) {
     std::ifstream file(fs::path(path), std::ios::binary);
     std::ostringstream text;
@@ -302,6 +296,17 @@ TEST_F(Registration, FailedWriteLeavesTheFileAsItWasAndSaysSo) {
         const std::wstring failure = L"Cannot edit or find: " + SteamExeXml();
         EXPECT_EQ(Run(program, L"-i"), (std::vector<Box>{{kStoreName, StoreFoldersMessage()},
                                                          {kSteamName, L"Install unsuccessful\n" + failure}}));
+        EXPECT_EQ(Run(program, L"-u"), (std::vector<Box>{{kStoreName, L"Plugin was not installed"},
+                                                         {kSteamName, L"Uninstall unsuccessful\n" + failure}}));
+        CloseHandle(holder);
+    }
+    {
+        // Held so that it cannot even be read: whether the entry is there is unknown, so it is not
+        // reported as "not installed".
+        const HANDLE holder = CreateFileW(SteamExeXml().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        const std::wstring failure = L"Cannot edit or find: " + SteamExeXml();
         EXPECT_EQ(Run(program, L"-u"), (std::vector<Box>{{kStoreName, L"Plugin was not installed"},
                                                          {kSteamName, L"Uninstall unsuccessful\n" + failure}}));
         CloseHandle(holder);
