@@ -30,9 +30,15 @@ function(nuvik_fuzz_target name source)
   if(EXISTS ${corpus})
     set(seeds ${corpus})
   endif()
-  add_test(NAME fuzz.${name} COMMAND fuzz_${name} -runs=20000 -max_total_time=60 ${seeds})
+  # libFuzzer writes new inputs into the first folder it is given: a scratch one, never the seeds.
+  set(scratch ${CMAKE_BINARY_DIR}/fuzz-test-corpus/${name})
+  file(MAKE_DIRECTORY ${scratch})
+  add_test(NAME fuzz.${name} COMMAND fuzz_${name} -runs=20000 -max_total_time=60 ${scratch} ${seeds})
 endfunction()
 
 # --- Cabinet path codec: decoding arbitrary bytes, and the encode-decode round trip ---
 nuvik_fuzz_target(cab_path_codec fuzz/cab_path_codec_fuzz.cpp nuvik_core)
 # --- end of cabinet path codec ---
+# --- exe.xml reader and writer ------------------------------------------------------------------
+nuvik_fuzz_target(exe_xml fuzz/exe_xml_fuzz.cpp nuvik_core)
+# -----------------------------------------------------------------------------------------------

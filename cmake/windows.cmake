@@ -116,3 +116,28 @@ nuvik_warnings(nuvik_support_tests)
 gtest_discover_tests(nuvik_support_tests TEST_PREFIX "win." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES FIXTURES_REQUIRED cabinets)
 # --- end of XML documents and cabinet extraction ---
+
+# --- Installer registration files, status report and display library loader -----------------
+target_sources(nuvik_win PRIVATE
+  src/installer/registration_files.cpp
+  src/installer/status_report.cpp
+  src/display/omnidisp_loader.cpp
+)
+
+# The display-device emulator as Omnidisp.dll, and a tiny service standing in for the library's.
+add_library(OmnidispEmulator SHARED emulator/display/omnidisp_dll.cpp)
+set_target_properties(OmnidispEmulator PROPERTIES PREFIX "" OUTPUT_NAME Omnidisp)
+target_include_directories(OmnidispEmulator PRIVATE src)
+nuvik_warnings(OmnidispEmulator)
+
+add_executable(nuvik_test_service tests/support/test_service.cpp)
+target_link_options(nuvik_test_service PRIVATE -municode)
+target_link_libraries(nuvik_test_service PRIVATE advapi32)
+nuvik_warnings(nuvik_test_service)
+
+target_sources(nuvik_integration_tests PRIVATE tests/integration/display_library_test.cpp
+  tests/support/display_service.cpp)
+add_dependencies(nuvik_integration_tests OmnidispEmulator nuvik_test_service)
+target_sources(nuvik_exe_tests PRIVATE tests/exe/registration_test.cpp tests/support/display_service.cpp)
+add_dependencies(nuvik_exe_tests OmnidispEmulator nuvik_test_service)
+# -----------------------------------------------------------------------------------------------

@@ -60,8 +60,12 @@ bool CPluginInstaller::Execute(HANDLE* instanceHandle) {
         return false;
     }
 
-    if (m_options.install || m_options.uninstall) {
-        // Registration in the simulator's exe.xml and simconnect.ini is not part of this build yet.
+    if (m_options.install) {
+        Install(installs);
+        return false;
+    }
+    if (m_options.uninstall) {
+        Uninstall(installs);
         return false;
     }
     if (m_options.run) {
@@ -89,7 +93,7 @@ bool CPluginInstaller::Execute(HANDLE* instanceHandle) {
         return false;
     }
     if (m_options.plugin) {
-        // The status report is not part of this build yet.
+        ShowStatus(installs);
         return false;
     }
     if (m_options.help) {

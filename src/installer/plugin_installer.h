@@ -4,9 +4,13 @@
 
 #include <windows.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "installer/command_options.h"
+#include "installer/exe_xml.h"
+#include "installer/path_rules.h"
 
 extern const wchar_t* const HelpText;
 
@@ -22,11 +26,31 @@ public:
     // Hands the new event to the caller when asked, otherwise closes it.
     static bool IsInstanceRunning(HANDLE* instanceHandle);
 
+    // -i and -u: per record (Store, then Steam), reported in boxes captioned with its name.
+    void Install(std::vector<SimulatorInstall>& list);
+    void Uninstall(std::vector<SimulatorInstall>& list);
+    // -p: one box with the add-on's, the display library's and each record's state.
+    void ShowStatus(const std::vector<SimulatorInstall>& list);
+
+    // The program has an entry in the record's exe.xml (false when it cannot be read).
+    bool IsRegistered(const SimulatorInstall& record) const;
+    bool EnsureIniFile(const std::wstring& iniPath);
+    bool EnsureExeXmlFolder(const std::wstring& exeXmlPath);
+    bool RegisterInExeXml(const SimulatorInstall& record);
+    bool UnregisterFromExeXml(const SimulatorInstall& record);
+    static bool ReadExeXml(const std::wstring& path, ExeXmlDocument& document);
+    // Replaces the file only once the whole new content is written; before the first rewrite of
+    // an existing file in this command its content is kept as exe.xml.bak beside it.
+    bool WriteExeXml(const std::wstring& path, const ExeXmlDocument& document);
+
 private:
     void ShowMessage(const std::wstring& text, UINT type) const;
+    void ShowRecordMessage(const SimulatorInstall& record, const std::wstring& text, UINT type) const;
 
     std::wstring m_programPath;
     std::wstring m_applicationName;
     std::wstring m_lastError = L"No error";
     CommandLineOptions m_options;
+    bool m_exeXmlFailed = false;           // the last UnregisterFromExeXml failed on the file itself
+    std::set<std::wstring> m_savedExeXml;  // exe.xml files already kept as .bak in this command
 };

@@ -15,12 +15,6 @@ constexpr DWORD kExitNoRun = 1;
 constexpr DWORD kBoxTimeoutMs = 15000;
 constexpr DWORD kExitTimeoutMs = 20000;
 
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    return std::wstring(name.begin(), name.end());
-}
-
 size_t Occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -80,8 +74,8 @@ TEST(Commands, BoxesOfTheCommandLine) {
     for (const BoxCase& c : cases) ExpectOneBox(c);
 }
 
-TEST(Commands, SilentModifiersAndNotYetBuiltCommandsShowNothing) {
-    for (const wchar_t* arguments : {L"-s", L"-f", L"-s -x", L"-s -q", L"-i", L"-i -u", L"-u -r", L"-p"}) {
+TEST(Commands, SilentModifiersShowNothing) {
+    for (const wchar_t* arguments : {L"-s", L"-f", L"-s -x", L"-s -q"}) {
         ExpectNoBox(arguments);
     }
 }

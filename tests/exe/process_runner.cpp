@@ -1,5 +1,7 @@
 #include "tests/exe/process_runner.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,4 +104,10 @@ DWORD RunBuiltProgram(const std::wstring& arguments, DWORD timeoutMs) {
     const DWORD code = WaitFor(process, timeoutMs);
     if (process) CloseHandle(process);
     return code;
+}
+
+std::wstring TestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    return std::wstring(name.begin(), name.end());
 }

@@ -35,5 +35,8 @@ private:
     DWORD m_processId = 0;
 };
 
+// "Suite.Test" of the running test, for the names of its folders.
+std::wstring TestName();
+
 // Starts the program from the build folder (no copy, no simulator library) and waits for it.
 DWORD RunBuiltProgram(const std::wstring& arguments, DWORD timeoutMs);

@@ -63,5 +63,8 @@ std::optional<SeenMessageBox> AnswerMessageBox(DWORD processId, DWORD timeoutMs)
     seen.text = text;
     seen.icon = IconOf(dialog);
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    // Until it is gone, the answered box would be found again as the next one.
+    const ULONGLONG closing = GetTickCount64() + 5000;
+    while (IsWindow(dialog) && IsWindowVisible(dialog) && GetTickCount64() < closing) Sleep(10);
     return seen;
 }

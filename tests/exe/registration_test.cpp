@@ -1,0 +1,395 @@
+// -i, -u and -p of the real NuvikFlightSimX.exe under Wine, on prefixes with the Store edition,
+// the Steam edition, both or neither: the boxes per record, and the files left behind.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "installer/exe_xml.h"
+#include "tests/exe/process_runner.h"
+#include "tests/support/display_service.h"
+#include "tests/support/message_boxes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr DWORD kExitTimeoutMs = 20000;
+constexpr DWORD kExitNoRun = 1;
+
+const std::wstring kStoreName = L"Korvane Microsoft Flight Simulator Plugin";
+const std::wstring kSteamName = L"Korvane Microsoft Flight Simulator Plugin Steam";
+
+std::string ReadBytes(const std::wstring& path) {
+    std::ifstream file(fs::path(path), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    std::ofstream(fs::path(path), std::ios::binary) << bytes;
+}
+
+// The file as the installer writes it: one byte per character, CR LF line ends.
+std::string Bytes(const std::wstring& text) {
+    std::string bytes;
+    EXPECT_TRUE(WriteTextModeBytes(text, bytes));
+    return bytes;
+}
+
+struct Box {
+    std::wstring caption;
+    std::wstring text;
+    bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& box) {
+    return out << "[" << std::string(box.caption.begin(), box.caption.end()) << "] "
+               << std::string(box.text.begin(), box.text.end());
+}
+
+class Registration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        local = GetKnownFolderPath(CSIDL_LOCAL_APPDATA);
+        roaming = GetKnownFolderPath(CSIDL_APPDATA);
+        ASSERT_FALSE(local.empty());
+        store = local + L"\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe";
+        steam = roaming + L"\\Microsoft Flight Simulator";
+        RemoveSimulatorFolders();
+        RemoveOmnidispRegistryKey();
+    }
+    void TearDown() override {
+        RemoveSimulatorFolders();
+        RemoveOmnidispRegistryKey();
+    }
+
+    static std::wstring GetKnownFolderPath(int csidl) {
+        wchar_t buffer[MAX_PATH] = {};
+        return SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer) == S_OK ? buffer : L"";
+    }
+    void RemoveSimulatorFolders() {
+        std::error_code error;
+        fs::remove_all(fs::path(store), error);
+        fs::remove_all(fs::path(steam), error);
+    }
+    void MakeStore() {
+        fs::create_directories(fs::path(StoreExeXml()).parent_path());
+        fs::create_directories(fs::path(StoreIni()).parent_path());
+    }
+    void MakeSteam() { fs::create_directories(fs::path(steam)); }
+
+    std::wstring StoreExeXml() const { return store + L"\\LocalCache\\exe.xml"; }
+    std::wstring StoreIni() const { return store + L"\\LocalState\\simconnect.ini"; }
+    std::wstring SteamExeXml() const { return steam + L"\\exe.xml"; }
+    std::wstring SteamIni() const { return steam + L"\\simconnect.ini"; }
+
+    std::wstring FoldersMessage(const std::wstring& iniFolder, const std::wstring& exeXmlFolder) const {
+        return L"Install unsuccessful\nCannot find the application folders for setup files.\n\nFile: simconnect.ini\n"
+               L"Folder: " + iniFolder + L"\n\nFile: exe.xml\nFolder: " + exeXmlFolder + L"\n";
+    }
+    std::wstring StoreFoldersMessage() const {
+        return FoldersMessage(store + L"\\LocalState", store + L"\\LocalCache");
+    }
+    std::wstring SteamFoldersMessage() const { return FoldersMessage(steam, steam); }
+
+    // Runs the program with the arguments, answers its boxes in order and waits for its end.
+    std::vector<Box> Run(ProgramUnderTest& program, const std::wstring& arguments) {
+        const DWORD id = program.Start(arguments);
+        std::vector<Box> boxes;
+        const ULONGLONG deadline = GetTickCount64() + kExitTimeoutMs;
+        while (program.WaitForExit(0) == STILL_ACTIVE && GetTickCount64() < deadline) {
+            const auto box = AnswerMessageBox(id, 100);
+            if (box) boxes.push_back({box->caption, box->text});
+        }
+        EXPECT_EQ(program.WaitForExit(kExitTimeoutMs), kExitNoRun);
+        return boxes;
+    }
+
+    static std::wstring ProgramPath(const ProgramUnderTest& program) {
+        return program.Folder() + L"\\NuvikFlightSimX.exe";
+    }
+
+    std::wstring local;
+    std::wstring roaming;
+    std::wstring store;
+    std::wstring steam;
+};
+
+const std::string kIniBytes =
+    "[SimConnect]\r\nlevel=off\r\nconsole=0\r\n;OutputDebugString=0\r\n;file=c:\\SimConnect%03u.log\r\n"
+    ";file_next_index=1\r\n;RedirectStdOutToConsole=0\r\n";
+
+}  // namespace
+
+TEST_F(Registration, InstallOnEachKindOfMachine) {
+    struct Case {
+        bool store;
+        bool steam;
+        const wchar_t* arguments;
+        bool storeInstalled;
+        bool steamInstalled;
+    };
+    const Case cases[] = {
+        {false, true, L"-i", false, true},   // Steam only
+        {true, false, L"--install", true, false},  // Store only
+        {true, true, L"-i", true, true},     // both editions
+        {false, false, L"-i", false, false},  // neither
+        {false, true, L"-i -f", false, true},  // forced: the Store's package folder is two levels deep
+        {false, false, L"-f -i", false, true},  // forced: the Steam folder is one level, and made
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.arguments) + (c.store ? L" store" : L"") + (c.steam ? L" steam" : L""));
+        RemoveSimulatorFolders();
+        if (c.store) MakeStore();
+        if (c.steam) MakeSteam();
+        ProgramUnderTest program(TestName(), false);
+        const bool forced = std::wstring(c.arguments).find(L"-f") != std::wstring::npos;
+        const std::vector<Box> boxes = Run(program, c.arguments);
+        const std::wstring path = ProgramPath(program);
+
+        const Box storeBox = c.storeInstalled ? Box{kStoreName, L"Install successful"}
+                             : forced         ? Box{kStoreName, L"Install unsuccessful\nCannot edit or find: " + StoreIni()}
+                                              : Box{kStoreName, StoreFoldersMessage()};
+        const Box steamBox = c.steamInstalled ? Box{kSteamName, L"Install successful"}
+                                              : Box{kSteamName, SteamFoldersMessage()};
+        EXPECT_EQ(boxes, (std::vector<Box>{storeBox, steamBox}));
+
+        if (c.storeInstalled) {
+            EXPECT_EQ(ReadBytes(StoreExeXml()), Bytes(NewExeXmlText(kStoreName, path)));
+            EXPECT_EQ(ReadBytes(StoreIni()), kIniBytes);
+        } else {
+            EXPECT_FALSE(fs::exists(fs::path(store)));
+        }
+        if (c.steamInstalled) {
+            EXPECT_EQ(ReadBytes(SteamExeXml()), Bytes(NewExeXmlText(kSteamName, path)));
+            EXPECT_EQ(ReadBytes(SteamIni()), kIniBytes);
+        } else {
+            EXPECT_FALSE(fs::exists(fs::path(steam)));
+        }
+    }
+}
+
+TEST_F(Registration, InstallingTwiceKeepsOneEntryAndTheFileAsItWas) {
+    MakeStore();
+    MakeSteam();
+    ProgramUnderTest program(TestName(), false);
+    Run(program, L"-i");
+    const std::string first = ReadBytes(SteamExeXml());
+    WriteBytes(SteamIni(), "[SimConnect]\r\nlevel=verbose\r\n");  // someone's own settings stay untouched
+
+    EXPECT_EQ(Run(program, L"-i"), (std::vector<Box>{{kStoreName, L"Already installed"}, {kSteamName, L"Already installed"}}));
+    EXPECT_EQ(ReadBytes(SteamExeXml()), first);
+    EXPECT_EQ(ReadBytes(SteamExeXml() + L".bak"), first);
+    EXPECT_EQ(ReadBytes(SteamIni()), "[SimConnect]\r\nlevel=verbose\r\n");
+}
+
+TEST_F(Registration, InstallIntoAnExeXmlOfOtherAddOns) {
+    MakeSteam();
+    ProgramUnderTest program(TestName(), false);
+    std::wstring upperPath = ProgramPath(program);
+    for (wchar_t& c : upperPath) c = static_cast<wchar_t>(towupper(c));
+    const std::string upper(upperPath.begin(), upperPath.end());
+    const std::string original =
+        "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n"
+        "<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
+        "  <Descr>Launch</Descr>\r\n"
+        "  <!-- edited by hand -->\r\n"
+        "  <Filename>exe.xml</Filename>\r\n"
+        "    <Launch.Addon>\r\n"
+        "      <Name>Weather Tool</Name>\r\n"
+        "      <NewConsole>False</NewConsole>\r\n"
+        "      <Path>D:\\Weather\\weather.exe</Path>\r\n"
+        "    </Launch.Addon>\r\n"
+        "  <Launch.Addon>\r\n"
+        "    <Name>Old panels</Name>\r\n"
+        "    <Path>C:\\Any\\Folder\\TAMOPANELS.EXE</Path>\r\n"
+        "  </Launch.Addon>\r\n"
+        "  <Launch.Addon>\r\n"
+        "    <Name>Ours, switched off</Name>\r\n"
+        "    <Disabled>True</Disabled>\r\n"
+        "    <Path>" + upper + "</Path>\r\n"
+        "    <CommandLine>-r</CommandLine>\r\n"
+        "  </Launch.Addon>\r\n"
+        "</SimBase.Document>\r\n";
+    WriteBytes(SteamExeXml(), original);
+
+    EXPECT_EQ(Run(program, L"-i"), (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Already installed"}}));
+    EXPECT_EQ(ReadBytes(SteamExeXml()),
+              "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n"
+              "<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
+              "  <Descr>Launch</Descr>\r\n"
+              "  <Filename>exe.xml</Filename>\r\n"
+              "\r\n"
+              "\t\t<Launch.Addon>\r\n"
+              "      <Name>Weather Tool</Name>\r\n"
+              "      <Path>D:\\Weather\\weather.exe</Path>\r\n"
+              "\t\t</Launch.Addon>\r\n\r\n"
+              "\t\t<Launch.Addon>\r\n"
+              "    <Name>Ours, switched off</Name>\r\n"
+              "\t\t\t<Disabled>False</Disabled>\r\n"
+              "    <Path>" + upper + "</Path>\r\n"
+              "    <CommandLine>-r</CommandLine>\r\n"
+              "\t\t</Launch.Addon>\r\n\r\n"
+              "</SimBase.Document>\r\n");
+    // What the rewrite drops is still there to be recovered.
+    EXPECT_EQ(ReadBytes(SteamExeXml() + L".bak"), original);
+}
+
+TEST_F(Registration, UninstallRemovesTheEntryAndSaysWhetherThereWasOne) {
+    MakeStore();
+    MakeSteam();
+    ProgramUnderTest program(TestName(), false);
+    Run(program, L"-i");
+    const std::string installed = ReadBytes(SteamExeXml());
+
+    EXPECT_EQ(Run(program, L"-u"),
+              (std::vector<Box>{{kStoreName, L"Uninstall successful"}, {kSteamName, L"Uninstall successful"}}));
+    const std::string empty =
+        "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
+        "\t<Descr>Launch</Descr>\r\n\t<Filename>exe.xml</Filename>\r\n\t<Disabled>False</Disabled>\r\n"
+        "\t<Launch.ManualLoad>False</Launch.ManualLoad>\r\n\r\n</SimBase.Document>\r\n";
+    EXPECT_EQ(ReadBytes(SteamExeXml()), empty);
+    EXPECT_EQ(ReadBytes(StoreExeXml()), empty);
+    EXPECT_EQ(ReadBytes(SteamExeXml() + L".bak"), installed);
+    EXPECT_TRUE(fs::exists(fs::path(SteamIni())));  // simconnect.ini is never removed
+
+    EXPECT_EQ(Run(program, L"--uninstall"),
+              (std::vector<Box>{{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Plugin was not installed"}}));
+    EXPECT_EQ(ReadBytes(SteamExeXml()), empty);
+
+    RemoveSimulatorFolders();  // uninstall does not care whether the folders exist
+    EXPECT_EQ(Run(program, L"-u"),
+              (std::vector<Box>{{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Plugin was not installed"}}));
+}
+
+TEST_F(Registration, OnlyTheFirstCommandRunsAndSilentShowsNothing) {
+    MakeSteam();
+    ProgramUnderTest program(TestName(), false);
+    EXPECT_EQ(Run(program, L"-i -u"),
+              (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}));
+    EXPECT_EQ(Run(program, L"-u -r"),
+              (std::vector<Box>{{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Uninstall successful"}}));
+    EXPECT_TRUE(Run(program, L"-i -s").empty());
+    EXPECT_EQ(ReadBytes(SteamExeXml()).find("<Path>"), ReadBytes(SteamExeXml()).rfind("<Path>"));
+    EXPECT_TRUE(Run(program, L"-s -u").empty());
+    EXPECT_EQ(ReadBytes(SteamExeXml()).find("<Path>"), std::string::npos);
+}
+
+TEST_F(Registration, FailedWriteLeavesTheFileAsItWasAndSaysSo) {
+    MakeSteam();
+    ProgramUnderTest program(TestName(), false);
+    Run(program, L"-i");
+    std::string registered = ReadBytes(SteamExeXml());
+    registered.insert(registered.find("</SimBase.Document>"), "<!-- mine -->\r\n");
+    WriteBytes(SteamExeXml(), registered);
+    {
+        // Another program holds the file open and lets nobody replace it.
+        const HANDLE holder = CreateFileW(SteamExeXml().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        const std::wstring failure = L"Cannot edit or find: " + SteamExeXml();
+        EXPECT_EQ(Run(program, L"-i"), (std::vector<Box>{{kStoreName, StoreFoldersMessage()},
+                                                         {kSteamName, L"Install unsuccessful\n" + failure}}));
+        EXPECT_EQ(Run(program, L"-u"), (std::vector<Box>{{kStoreName, L"Plugin was not installed"},
+                                                         {kSteamName, L"Uninstall unsuccessful\n" + failure}}));
+        CloseHandle(holder);
+    }
+    {
+        // Held so that it cannot even be read: whether the entry is there is unknown, so it is not
+        // reported as "not installed".
+        const HANDLE holder = CreateFileW(SteamExeXml().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        const std::wstring failure = L"Cannot edit or find: " + SteamExeXml();
+        EXPECT_EQ(Run(program, L"-u"), (std::vector<Box>{{kStoreName, L"Plugin was not installed"},
+                                                         {kSteamName, L"Uninstall unsuccessful\n" + failure}}));
+        CloseHandle(holder);
+    }
+    EXPECT_EQ(ReadBytes(SteamExeXml()), registered);
+    for (const auto& item : fs::directory_iterator(fs::path(steam))) {  // no half-written file left behind
+        const std::wstring name = item.path().filename().wstring();
+        EXPECT_TRUE(name == L"exe.xml" || name == L"exe.xml.bak" || name == L"simconnect.ini") << item.path();
+    }
+}
+
+TEST_F(Registration, ProgramPathThatExeXmlCannotHoldIsNotRegistered) {
+    MakeSteam();
+    ProgramUnderTest program(TestName() + L"\u03A9", false);
+    EXPECT_EQ(Run(program, L"-i"),
+              (std::vector<Box>{{kStoreName, StoreFoldersMessage()},
+                                {kSteamName, L"Install unsuccessful\nThe program path has characters that exe.xml "
+                                             L"cannot hold: " + ProgramPath(program)}}));
+    EXPECT_FALSE(fs::exists(fs::path(SteamExeXml())));
+}
+
+namespace {
+
+std::wstring StatusText(const std::wstring& plugin, const std::wstring& service, const std::wstring& library,
+                        const std::wstring& storeInstalled, const std::wstring& steamInstalled, const std::wstring& local,
+                        const std::wstring& roaming) {
+    const std::wstring store = local + L"\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe";
+    const std::wstring steam = roaming + L"\\Microsoft Flight Simulator";
+    return L"Plugin status: " + plugin + L"\nOmnidisp status: " + service + L"\n\nOmnidisp DLL location: " + library +
+           L"\n\nName: Korvane Microsoft Flight Simulator Plugin\nInstalled: " + storeInstalled +
+           L"\nSimConnect.ini location: " + store + L"\\LocalState\\simconnect.ini\nexe.xml location: " + store +
+           L"\\LocalCache\\exe.xml\n\nName: Korvane Microsoft Flight Simulator Plugin Steam\nInstalled: " +
+           steamInstalled + L"\nSimConnect.ini location: " + steam + L"\\simconnect.ini\nexe.xml location: " + steam +
+           L"\\exe.xml\n";
+}
+
+}  // namespace
+
+TEST_F(Registration, StatusOfAQuietMachine) {
+    MakeSteam();
+    ProgramUnderTest program(TestName(), false);
+    EXPECT_EQ(Run(program, L"-p"),
+              (std::vector<Box>{{L"NuvikFlightSimX", StatusText(L"Not running", L"Not running",
+                                                                 program.Folder() + L"\\Omnidisp.dll", L"No", L"No",
+                                                                 local, roaming)}}));
+    ASSERT_TRUE(SetOmnidispRegistryValue(L""));
+    EXPECT_EQ(Run(program, L"--plugin"),
+              (std::vector<Box>{{L"NuvikFlightSimX", StatusText(L"Not running", L"Not running", L"Not found", L"No",
+                                                                 L"No", local, roaming)}}));
+    EXPECT_TRUE(Run(program, L"-p -s").empty());
+    EXPECT_FALSE(fs::exists(fs::path(SteamExeXml())));  // nothing is changed
+}
+
+TEST_F(Registration, StatusWhileEverythingRuns) {
+    MakeSteam();
+    RegisteredDisplayService service;
+    ASSERT_EQ(service.registered, 0u);
+    ASSERT_EQ(StartDisplayService(), 0u);
+    ASSERT_TRUE(SetOmnidispRegistryValue(L"C:\\Vendor\\Omnidisp.dll"));
+
+    ProgramUnderTest addOn(TestName(), true);
+    addOn.WriteScenario("0 run\n");
+    addOn.Start(L"-r -f");
+    ASSERT_TRUE(addOn.WaitForTranscript("subscribe 4 Unpaused", kExitTimeoutMs)) << addOn.Transcript();
+
+    ProgramUnderTest program(TestName(), false);
+    Run(program, L"-i -s");
+    EXPECT_EQ(Run(program, L"-p"),
+              (std::vector<Box>{{L"NuvikFlightSimX", StatusText(L"Running", L"Running", L"C:\\Vendor\\Omnidisp.dll",
+                                                                 L"No", L"Yes", local, roaming)}}));
+    EXPECT_EQ(addOn.WaitForExit(0), STILL_ACTIVE);  // the running add-on is not disturbed
+    Run(program, L"-q -s");
+    EXPECT_NE(addOn.WaitForExit(kExitTimeoutMs), STILL_ACTIVE);
+}
+
+TEST_F(Registration, StatusLeavesNoInstanceMarkerBehind) {
+    ProgramUnderTest program(TestName(), false);
+    EXPECT_TRUE(Run(program, L"-p -s").empty());
+    ProgramUnderTest addOn(TestName(), true);
+    addOn.WriteScenario("0 run\n");
+    const DWORD id = addOn.Start(L"-r");
+    EXPECT_TRUE(addOn.WaitForTranscript("subscribe 4 Unpaused", kExitTimeoutMs));
+    EXPECT_FALSE(ShowsMessageBox(id));
+    Run(program, L"-q -s");
+    EXPECT_NE(addOn.WaitForExit(kExitTimeoutMs), STILL_ACTIVE);
+}
