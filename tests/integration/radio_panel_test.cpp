@@ -144,6 +144,17 @@ TEST_F(RadioPanelChain, ShowsTheSimulatorsRadiosAndTunesThem) {
         EXPECT_TRUE(WaitFor([] { return TranscriptCount("(NAV1_RADIO_SWAP)") == 1; }));
         Sim().RunFrame();
         EXPECT_TRUE(Shows(kRadioA, "118.50 121.92 | 113.90 110.50")) << LastDisplay(kRadioA);
+
+        constexpr uint8_t kUpperAdf = 0x10, kUpperXpdr = 0x40, kWholeUp = 0x04;
+        Step(kRadioA, kUpperAdf, kLowerNav1, kWholeUp);
+        EXPECT_TRUE(WaitFor([] { return TranscriptCount("(ADF1_WHOLE_INC)") == 1; }));
+        Sim().RunFrame();
+        EXPECT_TRUE(Shows(kRadioA, "0345.0 0891.0 | 113.90 110.50")) << LastDisplay(kRadioA);
+
+        Step(kRadioA, kUpperXpdr, kLowerNav1, kWholeUp);  // a fresh device steps the tens first
+        EXPECT_TRUE(WaitFor([] { return TranscriptCount("(XPNDR_10_INC)") == 1; }));
+        Sim().RunFrame();
+        EXPECT_TRUE(Shows(kRadioA, std::string(7, ' ') + "1210 | 113.90 110.50")) << LastDisplay(kRadioA);
     });
     // The device is blanked as it is closed.
     EXPECT_EQ(LastDisplay(kRadioA), std::string(12, ' ') + "|" + std::string(12, ' '));
