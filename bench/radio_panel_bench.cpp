@@ -115,7 +115,7 @@ int main() {
 
             std::vector<double> data;
             for (int i = 0; i < kRuns; ++i) {
-                simulator.SetVariable("COM ACTIVE FREQUENCY:1", 118.0 + (i % 40) * 0.025);
+                simulator.SetVariable("NAV DME:1", i + 1);  // a value of the record changes every time
                 Sleep(1);
                 g_displayAt = 0;
                 const LONGLONG start = Now();
