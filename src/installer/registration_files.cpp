@@ -64,9 +64,11 @@ bool EnsureFolderOf(const std::wstring& path) {
     return _wmkdir(folder.c_str()) == 0 || errno == EEXIST;
 }
 
+// One byte per character, and no "&" or "<": written as they are, they would end the element's
+// text and leave a file the simulator cannot read, with every add-on registered in it.
 bool CanWriteInExeXml(const std::wstring& text) {
     std::string bytes;
-    return WriteTextModeBytes(text, bytes);
+    return text.find_first_of(L"&<") == std::wstring::npos && WriteTextModeBytes(text, bytes);
 }
 
 }  // namespace
@@ -114,7 +116,7 @@ bool CPluginInstaller::EnsureExeXmlFolder(const std::wstring& exeXmlPath) { retu
 
 bool CPluginInstaller::RegisterInExeXml(const SimulatorInstall& record) {
     const std::wstring& path = record.exeXmlPath;
-    // exe.xml holds one byte per character: a path it cannot hold would register another program.
+    // A path exe.xml cannot hold would register another program, or break the file.
     if (!CanWriteInExeXml(m_programPath)) {
         m_lastError = L"The program path has characters that exe.xml cannot hold: " + m_programPath;
         return false;

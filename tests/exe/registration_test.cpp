@@ -320,12 +320,16 @@ TEST_F(Registration, FailedWriteLeavesTheFileAsItWasAndSaysSo) {
 
 TEST_F(Registration, ProgramPathThatExeXmlCannotHoldIsNotRegistered) {
     MakeSteam();
-    ProgramUnderTest program(TestName() + L"\u03A9", false);
-    EXPECT_EQ(Run(program, L"-i"),
-              (std::vector<Box>{{kStoreName, StoreFoldersMessage()},
-                                {kSteamName, L"Install unsuccessful\nThe program path has characters that exe.xml "
-                                             L"cannot hold: " + ProgramPath(program)}}));
-    EXPECT_FALSE(fs::exists(fs::path(SteamExeXml())));
+    // A character beyond one byte, and an "&", which written as it is would break the file for
+    // every add-on in it.
+    for (const wchar_t* suffix : {L"\u03A9", L" & co"}) {
+        ProgramUnderTest program(TestName() + suffix, false);
+        EXPECT_EQ(Run(program, L"-i"),
+                  (std::vector<Box>{{kStoreName, StoreFoldersMessage()},
+                                    {kSteamName, L"Install unsuccessful\nThe program path has characters that exe.xml "
+                                                 L"cannot hold: " + ProgramPath(program)}}));
+        EXPECT_FALSE(fs::exists(fs::path(SteamExeXml())));
+    }
 }
 
 namespace {
