@@ -1,0 +1,146 @@
+#include "gauge/gauge_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+// The segment of the table the value falls in, or the first and last points when it falls in none.
+std::pair<const NonlinearityPoint*, const NonlinearityPoint*> SegmentFor(float v,
+                                                                         const std::vector<NonlinearityPoint>& t) {
+    const NonlinearityPoint* previous = &t.front();
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (v >= previous->value && v <= t[i].value) return {previous, &t[i]};
+        previous = &t[i];
+    }
+    return {&t.front(), &t.back()};
+}
+
+uint32_t Blend(uint32_t source, uint32_t destination) {
+    const uint32_t alpha = source >> 24;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t s = (source >> shift) & 0xFF;
+        const uint32_t d = (destination >> shift) & 0xFF;
+        out |= ((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out | (destination & 0xFF000000u);
+}
+
+}  // namespace
+
+Transform3x3 IdentityTransform() { return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}; }
+
+Transform3x3 TranslationTransform(float dx, float dy) { return {{{1, 0, 0}, {0, 1, 0}, {dx, dy, 1}}}; }
+
+Transform3x3 Multiply(const Transform3x3& a, const Transform3x3& b) {
+    Transform3x3 r{};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
+        }
+    }
+    return r;
+}
+
+Transform3x3 RotateAbout(const Transform3x3& m, float angleDegrees, float px, float py) {
+    const float theta = angleDegrees * kPi / 180.0f;
+    const float c = std::cos(theta);
+    const float s = std::sin(theta);
+    const Transform3x3 rotation = {{{c, -s, 0}, {s, c, 0}, {0, 0, 1}}};
+    return Multiply(Multiply(Multiply(m, TranslationTransform(-px, -py)), rotation), TranslationTransform(px, py));
+}
+
+std::pair<float, float> Apply(const Transform3x3& m, float x, float y) {
+    return {x * m.m[0][0] + y * m.m[1][0] + m.m[2][0], x * m.m[0][1] + y * m.m[1][1] + m.m[2][1]};
+}
+
+bool Invert(const Transform3x3& m, Transform3x3& inverse) {
+    const float a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1];
+    const float determinant = a * d - b * c;
+    if (!std::isfinite(determinant) || std::fabs(determinant) < 1e-12f) return false;
+    const float ia = d / determinant, ib = -b / determinant, ic = -c / determinant, id = a / determinant;
+    const float tx = m.m[2][0], ty = m.m[2][1];
+    inverse = {{{ia, ib, 0}, {ic, id, 0}, {-(tx * ia + ty * ic), -(tx * ib + ty * id), 1}}};
+    return true;
+}
+
+Transform3x3 ElementTransform(float shiftX, float shiftY, float axisX, float axisY, float angleDegrees, float targetX,
+                              float targetY) {
+    Transform3x3 m = Multiply(IdentityTransform(), TranslationTransform(-shiftX, -shiftY));
+    m = Multiply(m, TranslationTransform(-axisX, -axisY));
+    m = RotateAbout(m, angleDegrees, 0, 0);
+    return Multiply(m, TranslationTransform(targetX, targetY));
+}
+
+float BearingFrom(float fromX, float fromY, float x, float y) {
+    const float dx = x - fromX;
+    const float dy = fromY - y;  // positive upwards
+    if (dx == 0 && dy == 0) return 0;
+    const float d = std::atan(std::fabs(dx) / std::fabs(dy)) * 180.0f / kPi;
+    if (dy >= 0 && dx >= 0) return d;
+    if (dy < 0 && dx >= 0) return 180 - d;
+    if (dy < 0) return 180 + d;
+    return 360 - d;
+}
+
+float ClampToLimits(float value, bool hasMinimum, float minimum, bool hasMaximum, float maximum) {
+    if (hasMinimum) value = std::max(minimum, value);
+    if (hasMaximum) value = std::min(maximum, value);
+    return value;
+}
+
+float RotationAngleFor(float v, const std::vector<NonlinearityPoint>& table) {
+    float angle;
+    if (table.size() < 2) {
+        angle = -(v * 180.0f / kPi);
+    } else {
+        const auto [s, e] = SegmentFor(v, table);
+        float endAngle = e->angle;
+        if (endAngle < s->angle) endAngle += 360;
+        const float bearing = (v - s->value) * (endAngle - s->angle) / (e->value - s->value) + s->angle;
+        angle = 90 - bearing;
+    }
+    if (!std::isfinite(angle)) return 0;  // no value to turn by: the image stays as drawn
+    // Adding 360 while below 0, then taking 360 while above 360, in one exact step each, so that
+    // huge values end too: a negative angle lands in [0, 360), a large one in (0, 360].
+    if (angle < 0) {
+        angle = std::fmod(angle, 360.0f);
+        if (angle < 0) angle += 360;
+    } else if (angle > 360) {
+        angle = std::fmod(angle, 360.0f);
+        if (angle == 0) angle = 360;
+    }
+    return angle;
+}
+
+std::pair<float, float> ShiftOffsetFor(float v, const std::vector<NonlinearityPoint>& table, float scaleX,
+                                       float scaleY) {
+    if (table.size() < 2) return {v * scaleX, v * scaleY};
+    const auto [s, e] = SegmentFor(v, table);
+    const float t = (v - s->value) / (e->value - s->value);
+    return {(e->x - s->x) * t + s->x, (e->y - s->y) * t + s->y};
+}
+
+void DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth, int sizeHeight,
+                     const Transform3x3& transform, bool alpha) {
+    const int width = std::min(sizeWidth, source.width);
+    const int height = std::min(sizeHeight, source.height);
+    Transform3x3 inverse;
+    if (width <= 0 || height <= 0 || !Invert(transform, inverse)) return;
+    for (int cy = 0; cy < canvas.height; ++cy) {
+        for (int cx = 0; cx < canvas.width; ++cx) {
+            const auto [sx, sy] = Apply(inverse, cx + 0.5f, cy + 0.5f);
+            if (!(sx >= 0 && sy >= 0 && sx < float(width) && sy < float(height))) continue;
+            const uint32_t pixel = source.pixels[size_t(int(sy)) * size_t(source.width) + size_t(int(sx))];
+            uint32_t& target = canvas.pixels[size_t(cy) * size_t(canvas.width) + size_t(cx)];
+            if (alpha) {
+                target = Blend(pixel, target);
+            } else if ((pixel & 0x00FFFFFFu) != 0) {
+                target = pixel;
+            }
+        }
+    }
+}

@@ -1,0 +1,67 @@
+// The geometry of gauge drawing, as pure rules: the element transforms, the nonlinearity
+// tables that map a value to a needle's angle or a scale's offset, the bearing of a table
+// point, and the turned and shifted drawing of an image onto an element's canvas.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// One row of a nonlinearity table.
+struct NonlinearityPoint {
+    float value;
+    float x;
+    float y;
+    float angle;  // degrees, clockwise from straight up
+};
+static_assert(sizeof(NonlinearityPoint) == 16);
+
+// 3 x 3 matrix in the row-vector convention: a point is the row (x, y, 1) multiplied on the left,
+// the translation sits in the third row.
+struct Transform3x3 {
+    float m[3][3];
+};
+
+Transform3x3 IdentityTransform();
+Transform3x3 TranslationTransform(float dx, float dy);
+// a . b: applying the result applies a first, then b.
+Transform3x3 Multiply(const Transform3x3& a, const Transform3x3& b);
+// m . T(-px, -py) . R(angle) . T(px, py); a positive angle turns counter-clockwise on a screen
+// whose y points down.
+Transform3x3 RotateAbout(const Transform3x3& m, float angleDegrees, float px, float py);
+// The point (x, y) under the transform.
+std::pair<float, float> Apply(const Transform3x3& m, float x, float y);
+// The inverse of an affine transform; false when it has none.
+bool Invert(const Transform3x3& m, Transform3x3& inverse);
+
+// The element's world transform for a turned image: T(-dx, -dy) . T(-ax, -ay) . R(angle) . T(tx, ty).
+Transform3x3 ElementTransform(float shiftX, float shiftY, float axisX, float axisY, float angleDegrees, float targetX,
+                              float targetY);
+
+// The bearing of (x, y) seen from (fromX, fromY): 0 straight up, 90 right, 180 down, 270 left.
+// A point on the element's own position has the bearing 0.
+float BearingFrom(float fromX, float fromY, float x, float y);
+
+// A value kept within the limits that are set.
+float ClampToLimits(float value, bool hasMinimum, float minimum, bool hasMaximum, float maximum);
+
+// Degrees to turn an image for the value (after its limits): radians when the table has fewer
+// than two points, otherwise interpolated bearings; normalised to 0 ... 360.
+float RotationAngleFor(float value, const std::vector<NonlinearityPoint>& table);
+// The offset of a shifted image for the value (after its limits).
+std::pair<float, float> ShiftOffsetFor(float value, const std::vector<NonlinearityPoint>& table, float scaleX,
+                                       float scaleY);
+
+// A 32-bit image, top-down rows of blue, green, red, alpha bytes.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // width * height, 0x00RRGGBB with alpha in the top byte
+};
+
+// Draws the source window (0, 0) .. (sizeWidth, sizeHeight) of the image onto the canvas under
+// the transform: every canvas pixel's centre is mapped back through the inverse and takes the
+// nearest source pixel. With alpha, source pixels blend by their alpha; otherwise black source
+// pixels are left out.
+void DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth, int sizeHeight,
+                     const Transform3x3& transform, bool alpha);
