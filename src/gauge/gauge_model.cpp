@@ -1,0 +1,377 @@
+#include "gauge/gauge_model.h"
+
+#include <climits>
+#include <cmath>
+#include <cwchar>
+#include <tuple>
+
+#include "support/ascii_case.h"
+#include "support/xml_node.h"
+
+namespace {
+
+bool Is(const CXmlNode& node, std::wstring_view name) { return EqualsIgnoreAsciiCase(std::wstring_view(node.Name()), name); }
+
+float Attribute(const CXmlNode& node, std::wstring_view name) {
+    const std::wstring* value = node.GetAttribute(name);
+    return value ? ReadGaugeNumber(*value) : 0.0f;
+}
+
+int32_t ReadInteger(const std::wstring& text) {
+    const long long value = std::wcstoll(text.c_str(), nullptr, 10);
+    return static_cast<int32_t>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+}
+
+// The state of reading one file: the document, its services, and the sizes read so far.
+struct Reader {
+    GaugeDocument& document;
+    const GaugeLoadServices& services;
+
+    std::wstring ImagePath(const CXmlNode& node) const {
+        const std::wstring* name = node.GetAttribute(L"Name");
+        return document.folder + L"\\" + (name ? *name : std::wstring());
+    }
+    float ScaleX(float x) const {
+        return document.smallWidth == 0 ? x : x * float(document.largeWidth) / float(document.smallWidth);
+    }
+    float ScaleY(float y) const {
+        return document.smallHeight == 0 ? y : y * float(document.largeHeight) / float(document.smallHeight);
+    }
+    void Register(const std::wstring& expression) const {
+        if (services.registerExpression) services.registerExpression(expression);
+    }
+    void Trace(const wchar_t* text) const {
+        if (services.trace) services.trace(text);
+    }
+    void LoadImage(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha) const {
+        if (services.loadImage) services.loadImage(image, path, axisX, axisY, alpha);
+    }
+    int32_t MapEvent(const std::wstring& name) const {
+        return services.mapClientEvent ? services.mapClientEvent(name) : 0;
+    }
+
+    // --- older format --------------------------------------------------------------------
+    bool ReadOlder(const CXmlNode& gauge);
+    void ReadOlderElement(const CXmlNode& node, CGaugeElement& element);
+    void ReadNonlinearity(const CXmlNode& node, CGaugeElement& element);
+    void ReadOlderMouse(const CXmlNode& mouse);
+    std::pair<float, float> OlderAxis(const CXmlNode& image) const;
+
+    // --- newer format --------------------------------------------------------------------
+    void ReadNewerGauge(const CXmlNode& gauge);
+    void ReadNewerElement(const CXmlNode& node, CGaugeElement& element);
+    void ReadNewerExpression(const CXmlNode& expression, bool& has, std::wstring& text, bool& hasMinimum,
+                             float& minimum, bool& hasMaximum, float& maximum);
+    void ReadNewerMouse(const CXmlNode& mouse);
+};
+
+bool Reader::ReadOlder(const CXmlNode& gauge) {
+    bool result = true;
+    for (size_t i = 0; i < gauge.ChildCount(); ++i) {
+        const CXmlNode& child = *gauge.Child(i);
+        if (Is(child, L"Image")) {
+            LoadImage(document.background, ImagePath(child), 0, 0, false);
+            if (const std::wstring* sizes = child.GetAttribute(L"ImageSizes")) ReadImageSizes(*sizes, document);
+        } else if (Is(child, L"Element")) {
+            auto element =
+                std::make_unique<CGaugeElement>(document.background.Width(), document.background.Height());
+            ReadOlderElement(child, *element);
+            document.elements.push_back(std::move(element));
+        } else if (Is(child, L"Mouse")) {
+            ReadOlderMouse(child);
+        } else {
+            result = false;
+        }
+    }
+    return result;
+}
+
+std::pair<float, float> Reader::OlderAxis(const CXmlNode& image) const {
+    std::pair<float, float> axis{0, 0};
+    for (size_t i = 0; i < image.ChildCount(); ++i) {
+        const CXmlNode& child = *image.Child(i);
+        if (Is(child, L"Axis")) axis = {ScaleX(Attribute(child, L"X")), ScaleY(Attribute(child, L"Y"))};
+    }
+    return axis;
+}
+
+void Reader::ReadNonlinearity(const CXmlNode& node, CGaugeElement& element) {
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        const CXmlNode& item = *node.Child(i);
+        if (!Is(item, L"Item")) continue;
+        const float value = Attribute(item, L"Value");
+        if (const std::wstring* degrees = item.GetAttribute(L"Degrees")) {
+            element.nonlinearity.push_back({value, 0, 0, ReadGaugeNumber(*degrees)});
+        } else {
+            const float x = ScaleX(Attribute(item, L"X"));
+            const float y = ScaleY(Attribute(item, L"Y"));
+            element.nonlinearity.push_back({value, x, y, BearingFrom(float(element.x), float(element.y), x, y)});
+        }
+    }
+}
+
+void Reader::ReadOlderElement(const CXmlNode& node, CGaugeElement& element) {
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        const CXmlNode& child = *node.Child(i);
+        if (Is(child, L"Position")) {
+            element.x = TruncateToInt32(ScaleX(Attribute(child, L"X")));
+            element.y = TruncateToInt32(ScaleY(Attribute(child, L"Y")));
+        } else if (Is(child, L"Visible")) {
+            element.hasVisibility = true;
+            element.visibilityExpression = child.Text();
+            Register(element.visibilityExpression);
+        } else if (Is(child, L"MaskImage")) {
+            const auto [ax, ay] = OlderAxis(child);
+            element.hasMask = true;
+            LoadImage(element.mask, ImagePath(child), ax, ay, false);
+        } else if (Is(child, L"Image")) {
+            const auto [ax, ay] = OlderAxis(child);
+            for (size_t j = 0; j < child.ChildCount(); ++j) {
+                if (Is(*child.Child(j), L"Nonlinearity")) ReadNonlinearity(*child.Child(j), element);
+            }
+            const std::wstring* alphaText = child.GetAttribute(L"Alpha");
+            const bool alpha = alphaText && (EqualsIgnoreAsciiCase<wchar_t>(*alphaText, L"true") ||
+                                             EqualsIgnoreAsciiCase<wchar_t>(*alphaText, L"Yes"));
+            element.hasImage = true;
+            LoadImage(element.image, ImagePath(child), ax, ay, alpha);
+        } else if (Is(child, L"Shift") || Is(child, L"Rotate")) {
+            const bool shift = Is(child, L"Shift");
+            for (size_t j = 0; j < child.ChildCount(); ++j) {
+                const CXmlNode& part = *child.Child(j);
+                if (Is(part, L"Value")) {
+                    bool& has = shift ? element.hasShift : element.hasRotation;
+                    std::wstring& expression = shift ? element.shiftExpression : element.rotationExpression;
+                    has = true;
+                    expression = part.Text();
+                    const std::wstring* minimum = part.GetAttribute(L"Minimum");
+                    const std::wstring* maximum = part.GetAttribute(L"Maximum");
+                    (shift ? element.hasShiftMinimum : element.hasRotationMinimum) = minimum != nullptr;
+                    (shift ? element.shiftMinimum : element.rotationMinimum) = Attribute(part, L"Minimum");
+                    (shift ? element.hasShiftMaximum : element.hasRotationMaximum) = maximum != nullptr;
+                    (shift ? element.shiftMaximum : element.rotationMaximum) = Attribute(part, L"Maximum");
+                    Register(expression);
+                } else if (shift && Is(part, L"Scale")) {
+                    element.scaleX = ScaleX(Attribute(part, L"X"));
+                    element.scaleY = ScaleY(Attribute(part, L"Y"));
+                } else if (Is(part, L"Nonlinearity")) {
+                    ReadNonlinearity(part, element);
+                } else if (Is(part, L"Failures")) {
+                    for (size_t k = 0; k < part.ChildCount(); ++k) {
+                        if (part.Child(k)->GetAttribute(L"Action")) {
+                            Trace(shift ? L"CGaugeElement::ShiftFailure()\n" : L"CGaugeElement::RotateFailure()\n");
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+void Reader::ReadOlderMouse(const CXmlNode& mouse) {
+    bool error = false;  // once set, no further pair of this Mouse element is kept
+    for (size_t i = 0; i < mouse.ChildCount(); ++i) {
+        const CXmlNode& area = *mouse.Child(i);
+        if (!Is(area, L"Area")) continue;
+        ArrowActionPair pair;
+        for (size_t j = 0; j < area.ChildCount(); ++j) {
+            const CXmlNode& inner = *area.Child(j);
+            if (!Is(inner, L"Area")) continue;
+            bool up = false;
+            GaugeAction action;
+            for (size_t k = 0; k < inner.ChildCount(); ++k) {
+                const CXmlNode& part = *inner.Child(k);
+                if (Is(part, L"Cursor")) {
+                    const std::wstring* type = part.GetAttribute(L"Type");
+                    if (type) {
+                        up = *type == L"UpArrow";
+                    } else {
+                        error = true;
+                    }
+                } else if (Is(part, L"Click")) {
+                    if (const std::wstring* event = part.GetAttribute(L"Event")) {
+                        action = {std::wstring(), MapEvent(*event)};
+                    } else {
+                        action = {part.Text(), 0};
+                    }
+                }
+            }
+            (up ? pair.up : pair.down) = action;
+        }
+        if (!error) document.arrowPairs.push_back(pair);
+    }
+}
+
+void Reader::ReadNewerGauge(const CXmlNode& gauge) {
+    for (size_t i = 0; i < gauge.ChildCount(); ++i) {
+        const CXmlNode& child = *gauge.Child(i);
+        if (Is(child, L"FloatPosition")) {
+            ReadGaugePair(child.Text());  // read and not used
+        } else if (Is(child, L"Image")) {
+            LoadImage(document.background, ImagePath(child), 0, 0, false);
+        } else if (Is(child, L"Element")) {
+            auto element =
+                std::make_unique<CGaugeElement>(document.background.Width(), document.background.Height());
+            ReadNewerElement(child, *element);
+            document.elements.push_back(std::move(element));
+        } else if (Is(child, L"MouseArea")) {
+            ReadNewerMouse(child);
+        }
+    }
+}
+
+void Reader::ReadNewerExpression(const CXmlNode& expression, bool& has, std::wstring& text, bool& hasMinimum,
+                                 float& minimum, bool& hasMaximum, float& maximum) {
+    has = true;
+    text.clear();
+    for (size_t i = 0; i < expression.ChildCount(); ++i) {
+        const CXmlNode& part = *expression.Child(i);
+        if (Is(part, L"Minimum")) {
+            hasMinimum = true;
+            minimum = ReadGaugeNumber(part.Text());
+        } else if (Is(part, L"Maximum")) {
+            hasMaximum = true;
+            maximum = ReadGaugeNumber(part.Text());
+        } else if (Is(part, L"Script")) {
+            text = part.Text();
+        }
+    }
+    Register(text);
+}
+
+void Reader::ReadNewerElement(const CXmlNode& node, CGaugeElement& element) {
+    auto lastAxis = [](const CXmlNode& image) {
+        std::pair<float, float> axis{0, 0};
+        for (size_t i = 0; i < image.ChildCount(); ++i) {
+            if (Is(*image.Child(i), L"Axis")) axis = ReadGaugePair(image.Child(i)->Text());
+        }
+        return axis;
+    };
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        const CXmlNode& child = *node.Child(i);
+        if (Is(child, L"FloatPosition")) {
+            const auto [x, y] = ReadGaugePair(child.Text());
+            element.x = TruncateToInt32(x);
+            element.y = TruncateToInt32(y);
+        } else if (Is(child, L"Visibility")) {
+            element.hasVisibility = true;
+            element.visibilityExpression = child.Text();
+            Register(element.visibilityExpression);
+        } else if (Is(child, L"MaskImage") || Is(child, L"Image")) {
+            const auto [ax, ay] = lastAxis(child);
+            const bool mask = Is(child, L"MaskImage");
+            (mask ? element.hasMask : element.hasImage) = true;
+            LoadImage(mask ? element.mask : element.image, ImagePath(child), ax, ay, false);
+        } else if (Is(child, L"Shift") || Is(child, L"Rotation")) {
+            const bool shift = Is(child, L"Shift");
+            for (size_t j = 0; j < child.ChildCount(); ++j) {
+                const CXmlNode& part = *child.Child(j);
+                if (shift && Is(part, L"Scale")) {
+                    std::tie(element.scaleX, element.scaleY) = ReadGaugePair(part.Text());
+                } else if (Is(part, L"Expression")) {
+                    if (shift) {
+                        ReadNewerExpression(part, element.hasShift, element.shiftExpression, element.hasShiftMinimum,
+                                            element.shiftMinimum, element.hasShiftMaximum, element.shiftMaximum);
+                    } else {
+                        ReadNewerExpression(part, element.hasRotation, element.rotationExpression,
+                                            element.hasRotationMinimum, element.rotationMinimum,
+                                            element.hasRotationMaximum, element.rotationMaximum);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void Reader::ReadNewerMouse(const CXmlNode& mouse) {
+    for (size_t i = 0; i < mouse.ChildCount(); ++i) {
+        const CXmlNode& area = *mouse.Child(i);
+        if (!Is(area, L"MouseArea")) continue;
+        ArrowActionPair pair;
+        for (size_t j = 0; j < area.ChildCount(); ++j) {
+            const CXmlNode& inner = *area.Child(j);
+            if (!Is(inner, L"MouseArea")) continue;
+            bool up = false;
+            GaugeAction action;
+            for (size_t k = 0; k < inner.ChildCount(); ++k) {
+                const CXmlNode& part = *inner.Child(k);
+                if (Is(part, L"CursorType")) {
+                    up = part.Text() != L"DownArrow";
+                } else if (Is(part, L"MouseClick")) {
+                    for (size_t m = 0; m < part.ChildCount(); ++m) {
+                        const CXmlNode& click = *part.Child(m);
+                        if (Is(click, L"Script")) {
+                            action = {click.Text(), 0};
+                        } else if (Is(click, L"KeyEvent")) {
+                            action = {std::wstring(), MapEvent(click.Text())};
+                        }
+                    }
+                }
+            }
+            (up ? pair.up : pair.down) = action;
+        }
+        document.arrowPairs.push_back(pair);
+    }
+}
+
+// The folder of a path: up to, not including, its last backslash or slash; the current folder
+// when it has neither.
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring(L".") : path.substr(0, separator);
+}
+
+}  // namespace
+
+float ReadGaugeNumber(const std::wstring& text) {
+    const double value = std::wcstod(text.c_str(), nullptr);
+    return static_cast<float>(value);
+}
+
+std::pair<float, float> ReadGaugePair(const std::wstring& text) {
+    const size_t comma = text.rfind(L',');
+    if (comma == std::wstring::npos) return {ReadGaugeNumber(text), 0.0f};
+    return {ReadGaugeNumber(text.substr(0, comma)), ReadGaugeNumber(text.substr(comma + 1))};
+}
+
+void ReadImageSizes(const std::wstring& text, GaugeDocument& document) {
+    int32_t* const fields[4] = {&document.largeHeight, &document.largeWidth, &document.smallHeight,
+                                &document.smallWidth};
+    for (int32_t* field : fields) *field = 0;
+    std::wstring rest = text;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = rest.rfind(L',');
+        if (comma == std::wstring::npos || i == 3) {
+            *fields[i] = ReadInteger(rest);
+            break;
+        }
+        *fields[i] = ReadInteger(rest.substr(comma + 1));
+        rest.resize(comma);
+    }
+}
+
+int32_t TruncateToInt32(float value) {
+    if (!(value == value)) return 0;  // not a number
+    if (value >= 2147483647.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+bool ReadGaugeDocument(const CXmlNode& root, const std::wstring& path, GaugeDocument& document,
+                       const GaugeLoadServices& services) {
+    Reader reader{document, services};
+    if (Is(root, L"Gauge")) {
+        const std::wstring* name = root.GetAttribute(L"Name");
+        document.name = name ? *name : std::wstring();
+        document.folder = FolderOf(path) + L"\\1024";
+        return reader.ReadOlder(root);
+    }
+    if (Is(root, L"SimBase.Document")) {
+        document.folder = FolderOf(path);
+        for (size_t i = 0; i < root.ChildCount(); ++i) {
+            if (Is(*root.Child(i), L"SimGauge.Gauge")) reader.ReadNewerGauge(*root.Child(i));
+        }
+        return true;
+    }
+    reader.Trace(L"Invalid Node Parsing Gauge File\n");
+    return false;
+}

@@ -1,0 +1,106 @@
+// The in-memory model of a gauge, which both gauge file formats load into, and the rules that
+// read it from a parsed document. Loading images, registering expression variables, mapping
+// client events and tracing are the caller's services, so the rules stay free of the platform.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gauge/gauge_geometry.h"
+
+class CXmlNode;
+
+// One bitmap of the gauge: 32-bit pixels, top-down rows.
+struct CGaugeImage {
+    bool loaded = false;
+    PixelImage pixels;
+    float axisX = 0;
+    float axisY = 0;
+    bool alpha = false;
+    int Width() const { return loaded ? pixels.width : 0; }
+    int Height() const { return loaded ? pixels.height : 0; }
+};
+
+struct GaugeAction {
+    std::wstring script;        // an expression; empty for none
+    int32_t clientEventId = 0;  // 0 for none
+    bool operator==(const GaugeAction&) const = default;
+};
+
+struct ArrowActionPair {
+    GaugeAction up;
+    GaugeAction down;
+    bool operator==(const ArrowActionPair&) const = default;
+};
+
+struct SoftButtonBinding {
+    int32_t id = 0;
+    std::wstring label;
+    std::wstring eventName;
+    int32_t clientEventId = 0;
+    int32_t weight = 0;
+    int32_t color = 0;
+};
+
+struct CGaugeElement {
+    CGaugeElement(int32_t width, int32_t height) : canvasWidth(width), canvasHeight(height) {}
+    int32_t x = 0, y = 0;
+    int32_t canvasWidth, canvasHeight;
+    bool hasVisibility = false;
+    std::wstring visibilityExpression;
+    bool hasMask = false;
+    CGaugeImage mask;
+    bool hasImage = false;
+    CGaugeImage image;
+    bool hasShift = false;
+    std::wstring shiftExpression;
+    bool hasShiftMinimum = false;
+    float shiftMinimum = -1000000;
+    bool hasShiftMaximum = false;
+    float shiftMaximum = 1000000;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    bool hasRotation = false;
+    std::wstring rotationExpression;
+    bool hasRotationMinimum = false;
+    float rotationMinimum = -1000000;
+    bool hasRotationMaximum = false;
+    float rotationMaximum = 1000000;
+    std::vector<NonlinearityPoint> nonlinearity;  // one table for the shift and the rotation
+};
+
+struct GaugeDocument {
+    CGaugeImage background;
+    std::vector<std::unique_ptr<CGaugeElement>> elements;  // file order, also the drawing order
+    std::vector<ArrowActionPair> arrowPairs;
+    std::vector<SoftButtonBinding> buttonBindings;
+    int32_t largeWidth = 0, largeHeight = 0, smallWidth = 0, smallHeight = 0;
+    std::wstring folder;
+    std::wstring name;
+};
+
+// What reading a gauge needs from its surroundings.
+struct GaugeLoadServices {
+    // Loads the image file into the image (the image keeps the axis and alpha); false when it cannot.
+    std::function<bool(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha)> loadImage;
+    // Registers the variables an expression reads with the gauge's registry.
+    std::function<void(const std::wstring& expression)> registerExpression;
+    // The client event id of a simulator event name.
+    std::function<int32_t(const std::wstring& eventName)> mapClientEvent;
+    // One trace line.
+    std::function<void(const wchar_t* text)> trace;
+};
+
+// Reads a parsed gauge file (of the file at path) into the document: the older format (root
+// "Gauge") or the newer one (root "SimBase.Document"). False when the caller should fall back to
+// the built-in gauge; what was read before stays in the document.
+bool ReadGaugeDocument(const CXmlNode& root, const std::wstring& path, GaugeDocument& document,
+                       const GaugeLoadServices& services);
+
+// Number rules of gauge files, exposed for their tests.
+float ReadGaugeNumber(const std::wstring& text);                        // wcstod, nothing readable is 0
+std::pair<float, float> ReadGaugePair(const std::wstring& text);        // split at the last comma
+void ReadImageSizes(const std::wstring& text, GaugeDocument& document);  // "a,b,c,d" taken from the right
+int32_t TruncateToInt32(float value);                                    // toward zero, kept in range
