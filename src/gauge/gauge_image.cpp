@@ -1,0 +1,41 @@
+#include "gauge/gauge_image.h"
+
+#include <windows.h>
+
+bool LoadGaugeImage(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha) {
+    if (image.loaded) return false;
+    HBITMAP loaded = static_cast<HBITMAP>(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    if (!loaded) return false;
+
+    BITMAP description = {};
+    bool copied = false;
+    PixelImage pixels;
+    if (GetObjectW(loaded, sizeof description, &description) && description.bmWidth > 0 && description.bmHeight > 0) {
+        // 32 bits per pixel, top-down rows, 3200 pixels per metre: the section the gauge draws from.
+        BITMAPINFO header = {};
+        header.bmiHeader.biSize = sizeof header.bmiHeader;
+        header.bmiHeader.biWidth = description.bmWidth;
+        header.bmiHeader.biHeight = -description.bmHeight;
+        header.bmiHeader.biPlanes = 1;
+        header.bmiHeader.biBitCount = 32;
+        header.bmiHeader.biCompression = BI_RGB;
+        header.bmiHeader.biXPelsPerMeter = 3200;
+        header.bmiHeader.biYPelsPerMeter = 3200;
+        pixels.width = description.bmWidth;
+        pixels.height = description.bmHeight;
+        pixels.pixels.resize(size_t(pixels.width) * size_t(pixels.height));
+        HDC screen = GetDC(nullptr);
+        copied = GetDIBits(screen, loaded, 0, UINT(pixels.height), pixels.pixels.data(), &header, DIB_RGB_COLORS) ==
+                 pixels.height;
+        ReleaseDC(nullptr, screen);
+    }
+    DeleteObject(loaded);
+    if (!copied) return false;
+
+    image.pixels = std::move(pixels);
+    image.loaded = true;
+    image.axisX = axisX;
+    image.axisY = axisY;
+    image.alpha = alpha;
+    return true;
+}
