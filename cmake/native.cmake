@@ -42,3 +42,14 @@ nuvik_fuzz_target(cab_path_codec fuzz/cab_path_codec_fuzz.cpp nuvik_core)
 # --- exe.xml reader and writer ------------------------------------------------------------------
 nuvik_fuzz_target(exe_xml fuzz/exe_xml_fuzz.cpp nuvik_core)
 # -----------------------------------------------------------------------------------------------
+# --- gauge expressions and variables ---
+nuvik_fuzz_target(gauge_expression fuzz/gauge_expression_fuzz.cpp nuvik_core)
+# Google Benchmark of the evaluator, built from the sources without the sanitizers; never a test.
+# Run: build/native/nuvik_bench_gauge_expressions
+find_package(benchmark REQUIRED)
+add_executable(nuvik_bench_gauge_expressions bench/gauge_expression_bench.cpp
+  src/gauge/expression_tokens.cpp src/gauge/expression.cpp src/gauge/wrap_angle.cpp src/gauge/gauge_variables.cpp)
+target_include_directories(nuvik_bench_gauge_expressions PRIVATE src)
+target_link_libraries(nuvik_bench_gauge_expressions PRIVATE benchmark::benchmark)
+nuvik_warnings(nuvik_bench_gauge_expressions)
+# --- end of gauge expressions and variables ---
