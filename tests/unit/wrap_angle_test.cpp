@@ -41,7 +41,9 @@ TEST(WrapAngle, GivesWhatTheLoopsGiveBitForBit) {
         seed = seed * 1664525u + 1013904223u;
         const float x = std::ldexp(1.0f + float(seed >> 9) / 8388608.0f, int(seed % 27)) * ((seed & 0x100) ? -1 : 1);
         EXPECT_EQ(Bits(WrapAngle(x, 360.0f)), Bits(Loops(x, 360.0f))) << x;
-        if (std::fabs(x) < 2e6f) EXPECT_EQ(Bits(WrapAngle(x, kTwoPi)), Bits(Loops(x, kTwoPi))) << x;
+        if (std::fabs(x) < 2e6f) {
+            EXPECT_EQ(Bits(WrapAngle(x, kTwoPi)), Bits(Loops(x, kTwoPi))) << x;
+        }
     }
 }
 
