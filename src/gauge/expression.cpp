@@ -112,9 +112,9 @@ void ApplyBinary(GaugeWord word, float x, float y, ValueStack& stack) {
     }
 }
 
-// A block runs on a stack of its own and cannot reach the values around it. Its body is shorter
-// than its token, which the tokenizer keeps to 255 characters, so blocks nest at most about 85
-// deep (three characters per level at the least).
+// A block runs on a stack of its own and cannot reach the values around it. Its body is at least
+// five characters shorter than its token ("if{", the character before the last brace, the brace),
+// and the tokenizer keeps tokens to 255 characters, so blocks nest at most 51 deep.
 float EvaluateBlock(const GaugeExpressionContext& outer, std::wstring_view token) {
     const std::optional<std::wstring_view> body = ExtractBlockBody(token);
     if (!body || body->empty()) return 0.0f;
