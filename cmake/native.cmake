@@ -42,3 +42,21 @@ nuvik_fuzz_target(cab_path_codec fuzz/cab_path_codec_fuzz.cpp nuvik_core)
 # --- exe.xml reader and writer ------------------------------------------------------------------
 nuvik_fuzz_target(exe_xml fuzz/exe_xml_fuzz.cpp nuvik_core)
 # -----------------------------------------------------------------------------------------------
+# --- gauge expressions and variables ---
+# The gauge sources are compiled into the target itself, so libFuzzer sees their branches (a
+# library linked in is not instrumented for coverage).
+set(NUVIK_GAUGE_EXPRESSION_SOURCES
+  src/gauge/expression_tokens.cpp src/gauge/expression.cpp src/gauge/wrap_angle.cpp src/gauge/gauge_variables.cpp)
+nuvik_fuzz_target(gauge_expression fuzz/gauge_expression_fuzz.cpp)
+if(TARGET fuzz_gauge_expression)
+  target_sources(fuzz_gauge_expression PRIVATE ${NUVIK_GAUGE_EXPRESSION_SOURCES})
+  target_include_directories(fuzz_gauge_expression PRIVATE src)
+endif()
+# Google Benchmark of the evaluator, built from the sources without the sanitizers; never a test.
+# Run: build/native/nuvik_bench_gauge_expressions
+find_package(benchmark REQUIRED)
+add_executable(nuvik_bench_gauge_expressions bench/gauge_expression_bench.cpp ${NUVIK_GAUGE_EXPRESSION_SOURCES})
+target_include_directories(nuvik_bench_gauge_expressions PRIVATE src)
+target_link_libraries(nuvik_bench_gauge_expressions PRIVATE benchmark::benchmark)
+nuvik_warnings(nuvik_bench_gauge_expressions)
+# --- end of gauge expressions and variables ---

@@ -143,3 +143,8 @@ add_dependencies(nuvik_integration_tests OmnidispEmulator nuvik_test_service)
 target_sources(nuvik_exe_tests PRIVATE tests/exe/registration_test.cpp tests/support/display_service.cpp)
 add_dependencies(nuvik_exe_tests OmnidispEmulator nuvik_test_service)
 # -----------------------------------------------------------------------------------------------
+
+# --- gauge expressions and variables ---
+target_sources(nuvik_win PRIVATE src/gauge/gauge_simconnect.cpp)
+target_sources(nuvik_integration_tests PRIVATE tests/integration/gauge_simconnect_test.cpp)
+# --- end of gauge expressions and variables ---

@@ -1,0 +1,19 @@
+// The evaluator of the gauge expression language: reverse-Polish text in, one float out.
+// Expressions are evaluated from their text every time; nothing is compiled or cached.
+#pragma once
+
+#include <cstddef>
+
+class GaugeVariables;
+
+// What one evaluation runs in. The renderer evaluates all expressions of an element in one draw
+// on one context, so an "els{" can answer an "if{" of an earlier expression.
+struct GaugeExpressionContext {
+    GaugeVariables* variables = nullptr;  // the gauge's registry, not owned; none reads 0.0 and stores nothing
+    bool conditionFlag = false;           // set by every "if{" that finds a value, read by "els{"
+};
+
+// The top of the value stack once the text is used up, or 0.0 when the stack is empty or the
+// text is null. length counts characters; a NUL ends the text earlier. Reports no errors:
+// unknown tokens and operators short of operands are ignored.
+float EvaluateExpression(GaugeExpressionContext& context, const wchar_t* text, size_t length);
