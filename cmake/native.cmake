@@ -3,6 +3,10 @@ set(NUVIK_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-o
 foreach(target nuvik_core nuvik_sim_model gtest gtest_main gmock)
   target_compile_options(${target} PRIVATE ${NUVIK_SANITIZE})
 endforeach()
+# The fuzz targets link the core: with coverage instrumentation in it, libFuzzer sees its branches.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(nuvik_core PRIVATE -fsanitize=fuzzer-no-link)
+endif()
 
 add_executable(nuvik_core_tests ${NUVIK_CORE_TESTS})
 target_compile_options(nuvik_core_tests PRIVATE ${NUVIK_SANITIZE})
@@ -43,15 +47,9 @@ nuvik_fuzz_target(cab_path_codec fuzz/cab_path_codec_fuzz.cpp nuvik_core)
 nuvik_fuzz_target(exe_xml fuzz/exe_xml_fuzz.cpp nuvik_core)
 # -----------------------------------------------------------------------------------------------
 # --- gauge expressions and variables ---
-# The gauge sources are compiled into the target itself, so libFuzzer sees their branches (a
-# library linked in is not instrumented for coverage).
 set(NUVIK_GAUGE_EXPRESSION_SOURCES
   src/gauge/expression_tokens.cpp src/gauge/expression.cpp src/gauge/wrap_angle.cpp src/gauge/gauge_variables.cpp)
-nuvik_fuzz_target(gauge_expression fuzz/gauge_expression_fuzz.cpp)
-if(TARGET fuzz_gauge_expression)
-  target_sources(fuzz_gauge_expression PRIVATE ${NUVIK_GAUGE_EXPRESSION_SOURCES})
-  target_include_directories(fuzz_gauge_expression PRIVATE src)
-endif()
+nuvik_fuzz_target(gauge_expression fuzz/gauge_expression_fuzz.cpp nuvik_core)
 # Google Benchmark of the evaluator, built from the sources without the sanitizers; never a test.
 # Run: build/native/nuvik_bench_gauge_expressions
 find_package(benchmark REQUIRED)

@@ -1,0 +1,88 @@
+// Loading a gauge file for real: the system's XML reader, the image loader, the registry and
+// the client events of the emulated simulator.
+#include "gauge/gauge_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "emulator/simulator/simconnect_emulator_table.h"
+#include "host/simconnect_context.h"
+#include "tests/support/trace_capture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A one-pixel 24-bit BMP.
+void WriteTinyBmp(const fs::path& path) {
+    const unsigned char bmp[58] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
+                                   1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   0x10, 0x20, 0x30, 0};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+}
+
+class GaugeLoader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));  // as the process entry does
+        SetSimConnectTable(EmulatedSimConnectTable());
+        TheEmulatedSimulator().SetRunning(true);
+        GetSimConnectTable().SimConnect_Open(&GetSimConnectContext().hSimConnect, "test", nullptr, 0, nullptr, 0);
+        folder = fs::temp_directory_path() / "nuvik-gauge-loader";
+        fs::remove_all(folder);
+        fs::create_directories(folder / "1024");
+        WriteTinyBmp(folder / "1024" / "bg.bmp");
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        CoUninitialize();
+    }
+
+    fs::path Write(const std::string& xml) {
+        const fs::path file = folder / "gauge.xml";
+        std::ofstream(file, std::ios::binary) << xml;
+        return file;
+    }
+
+    fs::path folder;
+    TraceCapture trace;
+};
+
+}  // namespace
+
+TEST_F(GaugeLoader, OlderFormatFileLoadsImagesVariablesAndEvents) {
+    const fs::path file = Write(
+        "<?xml version=\"1.0\"?>\n"
+        "<Gauge Name=\"Speed\">\n"
+        "  <Image Name=\"bg.bmp\"/>\n"
+        "  <Element><Position X=\"3\" Y=\"4\"/>\n"
+        "    <Rotate><Value Minimum=\"0\">(A:Airspeed indicated,knots) 5 &gt; if{ 1 } els{ 0 }</Value></Rotate>\n"
+        "  </Element>\n"
+        "  <Mouse><Area><Area><Cursor Type=\"UpArrow\"/><Click Event=\"KOHLSMAN_INC\"/></Area></Area></Mouse>\n"
+        "</Gauge>\n");
+    GaugeDocument document;
+    GaugeVariables variables;
+    ASSERT_TRUE(LoadGaugeFromFile(document, variables, file.wstring()));
+    EXPECT_EQ(document.name, L"Speed");
+    EXPECT_EQ(document.background.Width(), 1);
+    ASSERT_EQ(document.elements.size(), 1u);
+    EXPECT_EQ(document.elements[0]->canvasWidth, 1);
+    EXPECT_EQ(document.elements[0]->rotationExpression, L"(A:Airspeed indicated,knots) 5 > if{ 1 } els{ 0 }");
+    EXPECT_EQ(variables.SimulatorVariables().size(), 1u);
+    ASSERT_EQ(document.arrowPairs.size(), 1u);
+    EXPECT_EQ(document.arrowPairs[0].up.clientEventId, 5);
+}
+
+TEST_F(GaugeLoader, UnreadableFilesFallBack) {
+    GaugeDocument document;
+    GaugeVariables variables;
+    EXPECT_FALSE(LoadGaugeFromFile(document, variables, (folder / "missing.xml").wstring()));
+    EXPECT_FALSE(LoadGaugeFromFile(document, variables, Write("<Gauge><Element></Gauge>").wstring()));
+    EXPECT_EQ(trace.Count(L"  Unable to Read Gauge File\n"), 2u);
+    EXPECT_FALSE(LoadGaugeFromFile(document, variables, Write("<Panel/>").wstring()));
+    EXPECT_TRUE(trace.Contains(L"  Invalid Node Parsing Gauge File\n"));
+}
