@@ -4,6 +4,7 @@
 #include "host/trace_log.h"
 #include "installer/path_rules.h"
 #include "installer/simulator_folders.h"
+#include "support/entry_point.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ LoadedLibrary& TheLibrary() {
 
 template <typename Proc>
 void BindEntry(HMODULE module, const char* name, Proc& slot) {
-    slot = reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    slot = LookUpEntryPoint<Proc>(module, name);
 }
 
 struct ServiceHandle {

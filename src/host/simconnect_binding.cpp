@@ -6,6 +6,7 @@
 #include "host/trace_log.h"
 #include "installer/path_rules.h"
 #include "installer/simulator_folders.h"
+#include "support/entry_point.h"
 
 namespace {
 
@@ -39,9 +40,8 @@ HRESULT LastErrorResult() {
 
 template <typename Proc>
 void BindEntry(HMODULE library, const char* name, Proc& slot, const wchar_t* traceName) {
-    auto address = GetProcAddress(library, name);
-    if (address) {
-        slot = reinterpret_cast<Proc>(reinterpret_cast<void*>(address));
+    if (Proc entry = LookUpEntryPoint<Proc>(library, name)) {
+        slot = entry;
     } else {
         TraceResult(LastErrorResult(), traceName);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/trace_line.h"
+#include "support/entry_point.h"
 
 namespace {
 
@@ -72,11 +73,6 @@ void Register(TraceState& state, HINSTANCE moduleInstance) {
     state.moduleName = ModuleNameFromPath(ModuleFilePath(moduleInstance));
 }
 
-template <typename Proc>
-Proc LookUp(HMODULE library, const char* name) {
-    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 }  // namespace
 
 void TraceStart(HINSTANCE moduleInstance) {
@@ -85,9 +81,9 @@ void TraceStart(HINSTANCE moduleInstance) {
     state.systemLibrary = LoadLibraryExW(L"Advapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (state.systemLibrary) {
         TracePlatformTable table{};
-        table.EventRegister = LookUp<decltype(table.EventRegister)>(state.systemLibrary, "EventRegister");
-        table.EventUnregister = LookUp<decltype(table.EventUnregister)>(state.systemLibrary, "EventUnregister");
-        table.EventWriteString = LookUp<decltype(table.EventWriteString)>(state.systemLibrary, "EventWriteString");
+        table.EventRegister = LookUpEntryPoint<decltype(table.EventRegister)>(state.systemLibrary, "EventRegister");
+        table.EventUnregister = LookUpEntryPoint<decltype(table.EventUnregister)>(state.systemLibrary, "EventUnregister");
+        table.EventWriteString = LookUpEntryPoint<decltype(table.EventWriteString)>(state.systemLibrary, "EventWriteString");
         // Without all three entry points there is nothing to write to: the provider stays unregistered.
         if (table.EventRegister && table.EventUnregister && table.EventWriteString) state.platform = table;
     }

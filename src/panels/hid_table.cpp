@@ -1,4 +1,5 @@
 #include "panels/hid_table.h"
+#include "support/entry_point.h"
 
 #include <mutex>
 
@@ -23,8 +24,7 @@ BOOLEAN WINAPI NoFeature(HANDLE, PVOID, ULONG) { return FALSE; }
 
 template <typename Proc>
 void Bind(HMODULE library, const char* name, Proc& slot) {
-    if (!library) return;
-    if (FARPROC address = GetProcAddress(library, name)) slot = reinterpret_cast<Proc>(reinterpret_cast<void*>(address));
+    if (Proc entry = LookUpEntryPoint<Proc>(library, name)) slot = entry;
 }
 
 HidTable BindSystemLibraries() {

@@ -11,6 +11,7 @@
 #include "support/ascii_case.h"
 #include "support/cab_path_codec.h"
 #include "support/cab_rules.h"
+#include "support/entry_point.h"
 
 namespace {
 
@@ -100,13 +101,10 @@ bool CabExtractor::InitializeFdi() {
         // current folder must never be loaded.
         m_library = LoadLibraryExW(m_libraryName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (m_library) {
-            m_fdiCreate = reinterpret_cast<FdiCreateProc>(
-                reinterpret_cast<void*>(GetProcAddress(m_library, "FDICreate")));
-            m_fdiCopy = reinterpret_cast<FdiCopyProc>(reinterpret_cast<void*>(GetProcAddress(m_library, "FDICopy")));
-            m_fdiIsCabinet = reinterpret_cast<FdiIsCabinetProc>(
-                reinterpret_cast<void*>(GetProcAddress(m_library, "FDIIsCabinet")));
-            m_fdiDestroy = reinterpret_cast<FdiDestroyProc>(
-                reinterpret_cast<void*>(GetProcAddress(m_library, "FDIDestroy")));
+            m_fdiCreate = LookUpEntryPoint<FdiCreateProc>(m_library, "FDICreate");
+            m_fdiCopy = LookUpEntryPoint<FdiCopyProc>(m_library, "FDICopy");
+            m_fdiIsCabinet = LookUpEntryPoint<FdiIsCabinetProc>(m_library, "FDIIsCabinet");
+            m_fdiDestroy = LookUpEntryPoint<FdiDestroyProc>(m_library, "FDIDestroy");
         }
         if (!m_library || !m_fdiCreate || !m_fdiCopy || !m_fdiIsCabinet || !m_fdiDestroy) {
             if (m_library) FreeLibrary(m_library);
