@@ -18,6 +18,7 @@ add_library(nuvik_win STATIC
   src/panels/radio_panel.cpp
   src/gauge/gauge_image.cpp
   src/gauge/gauge_loader.cpp
+  src/gauge/gauge_renderer.cpp
   src/plugin/nuvik_flight_plugin.cpp
 )
 target_include_directories(nuvik_win PUBLIC src)
@@ -69,6 +70,7 @@ add_executable(nuvik_integration_tests
   tests/integration/radio_panel_test.cpp
   tests/integration/gauge_image_test.cpp
   tests/integration/gauge_loader_test.cpp
+  tests/integration/gauge_renderer_test.cpp
 )
 target_link_libraries(nuvik_integration_tests PRIVATE nuvik_test_support nuvik_sim_emulator nuvik_virtual_panels
   GTest::gtest_main)

@@ -144,3 +144,28 @@ void DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth
         }
     }
 }
+
+void CopyRegion(PixelImage& target, const PixelImage& source, int x, int y, int sourceX, int sourceY, int width,
+                int height, CopyMode mode) {
+    for (int j = 0; j < height; ++j) {
+        const int sy = sourceY + j, ty = y + j;
+        if (sy < 0 || sy >= source.height || ty < 0 || ty >= target.height) continue;
+        for (int i = 0; i < width; ++i) {
+            const int sx = sourceX + i, tx = x + i;
+            if (sx < 0 || sx >= source.width || tx < 0 || tx >= target.width) continue;
+            const uint32_t pixel = source.pixels[size_t(sy) * size_t(source.width) + size_t(sx)];
+            uint32_t& out = target.pixels[size_t(ty) * size_t(target.width) + size_t(tx)];
+            switch (mode) {
+                case CopyMode::KeyBlack:
+                    if ((pixel & 0x00FFFFFFu) != 0) out = pixel;
+                    break;
+                case CopyMode::KeyNearBlack:
+                    if ((pixel & 0x00FFFFFFu) != kKeyNearBlack) out = pixel;
+                    break;
+                case CopyMode::Alpha:
+                    out = Blend(pixel, out);
+                    break;
+            }
+        }
+    }
+}

@@ -59,6 +59,15 @@ struct PixelImage {
     std::vector<uint32_t> pixels;  // width * height, 0x00RRGGBB with alpha in the top byte
 };
 
+// How a copy treats the source's pixels: leave out one key colour, or blend by alpha.
+enum class CopyMode { KeyBlack, KeyNearBlack, Alpha };
+inline constexpr uint32_t kKeyNearBlack = 0x010101;  // the transparent colour of backgrounds and masks
+
+// Copies the width x height window at (sourceX, sourceY) of the source to (x, y) of the target;
+// pixels outside either image are skipped.
+void CopyRegion(PixelImage& target, const PixelImage& source, int x, int y, int sourceX, int sourceY, int width,
+                int height, CopyMode mode);
+
 // Draws the source window (0, 0) .. (sizeWidth, sizeHeight) of the image onto the canvas under
 // the transform: every canvas pixel's centre is mapped back through the inverse and takes the
 // nearest source pixel. With alpha, source pixels blend by their alpha; otherwise black source
