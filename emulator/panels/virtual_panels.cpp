@@ -214,9 +214,7 @@ BOOLEAN WINAPI VGetSerial(HANDLE file, PVOID buffer, ULONG length) {
     return TRUE;
 }
 
-void WINAPI VGetHidGuid(LPGUID guid) {
-    *guid = GUID{0x4d1e55b2, 0xf16f, 0x11cf, {0x88, 0xcb, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
-}
+void WINAPI VGetHidGuid(LPGUID guid) { *guid = kHidInterfaceClass; }
 
 HDEVINFO WINAPI VGetClassDevs(const GUID*, PCWSTR, HWND, DWORD) {
     Bus& bus = TheBus();

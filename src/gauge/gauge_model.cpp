@@ -50,6 +50,28 @@ struct Reader {
         return services.mapClientEvent ? services.mapClientEvent(name) : 0;
     }
 
+    // Both formats: each child of the mouse element named areaName makes one pair from its own
+    // children of that name; readPart reads one child of such an inner area into its direction
+    // (down unless it says up) and action, and may raise the error that stops further pairs.
+    template <typename ReadPart>
+    void ReadArrowPairs(const CXmlNode& mouse, std::wstring_view areaName, const ReadPart& readPart) {
+        bool error = false;
+        for (size_t i = 0; i < mouse.ChildCount(); ++i) {
+            const CXmlNode& area = *mouse.Child(i);
+            if (!Is(area, areaName)) continue;
+            ArrowActionPair pair;
+            for (size_t j = 0; j < area.ChildCount(); ++j) {
+                const CXmlNode& inner = *area.Child(j);
+                if (!Is(inner, areaName)) continue;
+                bool up = false;
+                GaugeAction action;
+                for (size_t k = 0; k < inner.ChildCount(); ++k) readPart(*inner.Child(k), up, action, error);
+                (up ? pair.up : pair.down) = action;  // a later inner area for the same slot replaces it
+            }
+            if (!error) document.arrowPairs.push_back(pair);
+        }
+    }
+
     // --- older format --------------------------------------------------------------------
     bool ReadOlder(const CXmlNode& gauge);
     void ReadOlderElement(const CXmlNode& node, CGaugeElement& element);
@@ -168,37 +190,22 @@ void Reader::ReadOlderElement(const CXmlNode& node, CGaugeElement& element) {
 }
 
 void Reader::ReadOlderMouse(const CXmlNode& mouse) {
-    bool error = false;  // once set, no further pair of this Mouse element is kept
-    for (size_t i = 0; i < mouse.ChildCount(); ++i) {
-        const CXmlNode& area = *mouse.Child(i);
-        if (!Is(area, L"Area")) continue;
-        ArrowActionPair pair;
-        for (size_t j = 0; j < area.ChildCount(); ++j) {
-            const CXmlNode& inner = *area.Child(j);
-            if (!Is(inner, L"Area")) continue;
-            bool up = false;
-            GaugeAction action;
-            for (size_t k = 0; k < inner.ChildCount(); ++k) {
-                const CXmlNode& part = *inner.Child(k);
-                if (Is(part, L"Cursor")) {
-                    const std::wstring* type = part.GetAttribute(L"Type");
-                    if (type) {
-                        up = *type == L"UpArrow";
-                    } else {
-                        error = true;
-                    }
-                } else if (Is(part, L"Click")) {
-                    if (const std::wstring* event = part.GetAttribute(L"Event")) {
-                        action = {std::wstring(), MapEvent(*event)};
-                    } else {
-                        action = {part.Text(), 0};
-                    }
-                }
+    ReadArrowPairs(mouse, L"Area", [&](const CXmlNode& part, bool& up, GaugeAction& action, bool& error) {
+        if (Is(part, L"Cursor")) {
+            const std::wstring* type = part.GetAttribute(L"Type");
+            if (type) {
+                up = *type == L"UpArrow";
+            } else {
+                error = true;
             }
-            (up ? pair.up : pair.down) = action;
+        } else if (Is(part, L"Click")) {
+            if (const std::wstring* event = part.GetAttribute(L"Event")) {
+                action = {std::wstring(), MapEvent(*event)};
+            } else {
+                action = {part.Text(), 0};
+            }
         }
-        if (!error) document.arrowPairs.push_back(pair);
-    }
+    });
 }
 
 void Reader::ReadNewerGauge(const CXmlNode& gauge) {
@@ -283,34 +290,20 @@ void Reader::ReadNewerElement(const CXmlNode& node, CGaugeElement& element) {
 }
 
 void Reader::ReadNewerMouse(const CXmlNode& mouse) {
-    for (size_t i = 0; i < mouse.ChildCount(); ++i) {
-        const CXmlNode& area = *mouse.Child(i);
-        if (!Is(area, L"MouseArea")) continue;
-        ArrowActionPair pair;
-        for (size_t j = 0; j < area.ChildCount(); ++j) {
-            const CXmlNode& inner = *area.Child(j);
-            if (!Is(inner, L"MouseArea")) continue;
-            bool up = false;
-            GaugeAction action;
-            for (size_t k = 0; k < inner.ChildCount(); ++k) {
-                const CXmlNode& part = *inner.Child(k);
-                if (Is(part, L"CursorType")) {
-                    up = part.Text() != L"DownArrow";
-                } else if (Is(part, L"MouseClick")) {
-                    for (size_t m = 0; m < part.ChildCount(); ++m) {
-                        const CXmlNode& click = *part.Child(m);
-                        if (Is(click, L"Script")) {
-                            action = {click.Text(), 0};
-                        } else if (Is(click, L"KeyEvent")) {
-                            action = {std::wstring(), MapEvent(click.Text())};
-                        }
-                    }
+    ReadArrowPairs(mouse, L"MouseArea", [&](const CXmlNode& part, bool& up, GaugeAction& action, bool&) {
+        if (Is(part, L"CursorType")) {
+            up = part.Text() != L"DownArrow";
+        } else if (Is(part, L"MouseClick")) {
+            for (size_t m = 0; m < part.ChildCount(); ++m) {
+                const CXmlNode& click = *part.Child(m);
+                if (Is(click, L"Script")) {
+                    action = {click.Text(), 0};
+                } else if (Is(click, L"KeyEvent")) {
+                    action = {std::wstring(), MapEvent(click.Text())};
                 }
             }
-            (up ? pair.up : pair.down) = action;
         }
-        document.arrowPairs.push_back(pair);
-    }
+    });
 }
 
 // The folder of a path: up to, not including, its last backslash or slash; the current folder

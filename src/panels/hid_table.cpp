@@ -13,9 +13,7 @@ BOOL WINAPI NoDetail(HDEVINFO, PSP_DEVICE_INTERFACE_DATA, PSP_DEVICE_INTERFACE_D
     return FALSE;
 }
 BOOL WINAPI NoDestroy(HDEVINFO) { return FALSE; }
-void WINAPI HidInterfaceClass(LPGUID guid) {
-    *guid = GUID{0x4d1e55b2, 0xf16f, 0x11cf, {0x88, 0xcb, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
-}
+void WINAPI HidInterfaceClass(LPGUID guid) { *guid = kHidInterfaceClass; }
 BOOLEAN WINAPI NoAttributes(HANDLE, PHIDD_ATTRIBUTES) { return FALSE; }
 BOOLEAN WINAPI NoPreparsed(HANDLE, PHIDP_PREPARSED_DATA*) { return FALSE; }
 BOOLEAN WINAPI NoFreePreparsed(PHIDP_PREPARSED_DATA) { return FALSE; }
