@@ -46,7 +46,7 @@ target_include_directories(nuvik_virtual_panels PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_virtual_panels PUBLIC nuvik_win)
 nuvik_warnings(nuvik_virtual_panels)
 
-# Tests run through Wine in the build tree's own prefix (see scripts/wine-run.sh.in).
+# Tests run through Wine in the build tree's own prefix (see cmake/wine-run.sh.in).
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
 

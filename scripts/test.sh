@@ -31,6 +31,10 @@ run_ctest() {  # name, build folder
   echo "== $1 tests"
   (cd "$2" && ctest -j"$jobs" --output-on-failure --timeout 300) >"$log" 2>&1
   grep -E "tests passed|Failed|\*\*\*" "$log" | grep -v "^\s*Start" | tail -30
+  # What each failed test printed, so a failure far away can be read from this output alone.
+  awk '/\*\*\*(Failed|Exception|Timeout)/ { show = 1; n = 0 }
+       /^ *Start +[0-9]+:|^ *[0-9]+\/[0-9]+ Test +#/ && !/\*\*\*/ { show = 0 }
+       show && n++ < 60 { print "  | " $0 }' "$log" | head -400
   results+=("$log")
 }
 run_ctest native "$build/native"
