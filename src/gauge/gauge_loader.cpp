@@ -4,9 +4,12 @@
 
 #include <memory>
 
+#include "gauge/debug_gauge.h"
 #include "gauge/gauge_image.h"
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
+#include "installer/path_rules.h"
+#include "installer/simulator_folders.h"
 #include "support/xml_loader.h"
 #include "support/xml_node.h"
 
@@ -19,6 +22,22 @@ std::string NarrowEventName(const std::wstring& name) {
     return std::string(buffer, length > 0 ? size_t(length) : 0);
 }
 
+
+// What reading a gauge needs from the process: the image loader, the gauge's registry, the
+// simulator's client events and the trace log.
+GaugeLoadServices ProcessServices(GaugeVariables& variables) {
+    GaugeLoadServices services;
+    services.loadImage = LoadGaugeImage;
+    services.registerExpression = [&variables](const std::wstring& expression) {
+        variables.RegisterExpressionVariables(expression);
+    };
+    services.mapClientEvent = [](const std::wstring& name) {
+        return static_cast<int32_t>(GetSimConnectContext().MapClientEvent(NarrowEventName(name).c_str()));
+    };
+    services.trace = [](const wchar_t* text) { TraceMessage(L"%s", text); };
+    return services;
+}
+
 }  // namespace
 
 bool LoadGaugeFromFile(GaugeDocument& document, GaugeVariables& variables, const std::wstring& path) {
@@ -28,15 +47,11 @@ bool LoadGaugeFromFile(GaugeDocument& document, GaugeVariables& variables, const
         return false;
     }
     if (!root) return false;
+    return ReadGaugeDocument(*root, path, document, ProcessServices(variables));
+}
 
-    GaugeLoadServices services;
-    services.loadImage = LoadGaugeImage;
-    services.registerExpression = [&](const std::wstring& expression) {
-        variables.RegisterExpressionVariables(expression);
-    };
-    services.mapClientEvent = [](const std::wstring& name) {
-        return static_cast<int32_t>(GetSimConnectContext().MapClientEvent(NarrowEventName(name).c_str()));
-    };
-    services.trace = [](const wchar_t* text) { TraceMessage(L"%s", text); };
-    return ReadGaugeDocument(*root, path, document, services);
+std::wstring DebugGaugeFolder() { return GetDirectoryPart(GetProgramPath(), false) + L"\\DebugGauge"; }
+
+void LoadDebugGauge(GaugeDocument& document, GaugeVariables& variables) {
+    AddDebugGauge(document, DebugGaugeFolder(), ProcessServices(variables));
 }

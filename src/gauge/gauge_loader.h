@@ -9,3 +9,7 @@
 
 // False when the caller should fall back to the built-in gauge; what was read stays.
 bool LoadGaugeFromFile(GaugeDocument& document, GaugeVariables& variables, const std::wstring& path);
+
+// The built-in gauge, its images from the folder "DebugGauge" beside the program.
+void LoadDebugGauge(GaugeDocument& document, GaugeVariables& variables);
+std::wstring DebugGaugeFolder();

@@ -47,6 +47,11 @@ bool CGaugeRenderer::LoadFromFile(GaugeVariables& variables, const std::wstring&
     return LoadGaugeFromFile(m_document, variables, path);
 }
 
+void CGaugeRenderer::LoadDebugGauge(GaugeVariables& variables) {
+    m_variables = &variables;
+    ::LoadDebugGauge(m_document, variables);
+}
+
 std::pair<int, int> CGaugeRenderer::Origin() const {
     const bool sized = m_document.largeWidth != 0 || m_document.largeHeight != 0;
     const int width = sized ? m_document.largeWidth : m_document.background.Width();

@@ -16,6 +16,8 @@ public:
     // Loads the gauge file, registering what its expressions read with the variables, which
     // every later frame evaluates against.
     bool LoadFromFile(GaugeVariables& variables, const std::wstring& path);
+    // Adds the built-in gauge after what is loaded, its expressions registered with the variables.
+    void LoadDebugGauge(GaugeVariables& variables);
     // Draws one frame over what the target's 320 x 240 bitmap holds.
     void Render(HDC target);
 
