@@ -1,0 +1,37 @@
+// The command line of the gauge tool for gauge authors:
+//   render GAUGE.xml OUT.png [--set NAME=VALUE]... [--press up|down|left|right]...
+//   eval EXPRESSION [--set NAME=VALUE]...
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A variable as gauges write it, e.g. "A:Airspeed select indicated or true,knots" or "G:Var1".
+struct GaugeToolSetting {
+    wchar_t letter = L' ';
+    std::wstring name;
+    std::wstring units;
+    float value = 0;
+};
+
+// The soft buttons whose actions a gauge's arrow pairs give.
+enum class GaugeToolButton { Up, Down, Left, Right };
+
+struct GaugeToolCommand {
+    enum class Kind { Render, Eval } kind = Kind::Render;
+    std::wstring gaugePath;   // render
+    std::wstring outputPath;  // render
+    std::wstring expression;  // eval
+    std::vector<GaugeToolSetting> settings;
+    std::vector<GaugeToolButton> presses;  // render, in order
+};
+
+inline constexpr const wchar_t* kGaugeToolUsage =
+    L"usage: NuvikGaugeTool render GAUGE.xml OUT.png [--set NAME=VALUE]... [--press up|down|left|right]... | "
+    L"NuvikGaugeTool eval EXPRESSION [--set NAME=VALUE]...";
+
+// The arguments after the program's name; nothing when they do not make a command, with the
+// reason (one line) in error.
+std::optional<GaugeToolCommand> ParseGaugeToolArguments(const std::vector<std::wstring>& arguments,
+                                                        std::wstring& error);
