@@ -30,6 +30,12 @@ target_link_options(NuvikFlightSimX PRIVATE -municode)
 target_link_libraries(NuvikFlightSimX PRIVATE nuvik_win)
 nuvik_warnings(NuvikFlightSimX)
 
+# The gauge tool for gauge authors: the add-on's gauge engine in a console program.
+add_executable(NuvikGaugeTool src/gauge_tool/gauge_tool_main.cpp src/gauge_tool/png_file.cpp)
+target_link_options(NuvikGaugeTool PRIVATE -municode)
+target_link_libraries(NuvikGaugeTool PRIVATE nuvik_win windowscodecs)
+nuvik_warnings(NuvikGaugeTool)
+
 # The emulated simulator: in-process for tests, and as SimConnect.dll for the real executable.
 add_library(nuvik_sim_emulator STATIC emulator/simulator/simconnect_emulator_table.cpp)
 target_link_libraries(nuvik_sim_emulator PUBLIC nuvik_sim_model nuvik_core)

@@ -95,5 +95,8 @@ const SimConnectTable& GetSimConnectTable();
 // library search path. Failures are traced; what cannot be bound fails with the load error.
 SimConnectTable BindSimConnectLibrary(const std::wstring& programFolder, bool thenSearchPath);
 
+// A table whose every call fails, for a program that talks to no simulator (the gauge tool).
+SimConnectTable UnboundSimConnectTable();
+
 // Binds another implementation (the simulator emulator) before first use.
 void SetSimConnectTable(const SimConnectTable& table);

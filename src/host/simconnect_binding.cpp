@@ -67,6 +67,8 @@ HMODULE LoadSimConnectLibrary(const std::wstring& programFolder, bool thenSearch
 
 }  // namespace
 
+SimConnectTable UnboundSimConnectTable() { return kUnboundTable; }
+
 SimConnectTable BindSimConnectLibrary(const std::wstring& programFolder, bool thenSearchPath) {
     SimConnectTable table = kUnboundTable;
     HMODULE library = LoadSimConnectLibrary(programFolder, thenSearchPath);  // kept for the life of the process

@@ -1,0 +1,170 @@
+// NuvikGaugeTool: draws a gauge file as the gauge display panel would show it, or evaluates one
+// expression, so gauge authors can check their work without a simulator or a panel.
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gauge/expression.h"
+#include "gauge/gauge_loader.h"
+#include "gauge/gauge_renderer.h"
+#include "gauge_tool/gauge_tool_actions.h"
+#include "gauge_tool/gauge_tool_options.h"
+#include "gauge_tool/png_file.h"
+#include "host/simconnect_api.h"
+
+namespace {
+
+constexpr int kExitBadArguments = 2;
+constexpr int kExitFileError = 1;
+
+void Print(FILE* stream, const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(size_t(size > 0 ? size : 0), '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), bytes.data(), size, nullptr, nullptr);
+    std::fputs(bytes.c_str(), stream);
+}
+
+void Note(const std::wstring& text) { Print(stderr, L"NuvikGaugeTool: " + text + L"\n"); }
+
+std::wstring Hex(HRESULT hr) {
+    wchar_t text[16];
+    swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
+std::wstring VariableName(const GaugeToolSetting& setting) {
+    return std::wstring(1, setting.letter) + L":" + setting.name + (setting.units.empty() ? L"" : L"," + setting.units);
+}
+
+const wchar_t* ButtonName(GaugeToolButton button) {
+    switch (button) {
+        case GaugeToolButton::Up: return L"up";
+        case GaugeToolButton::Down: return L"down";
+        case GaugeToolButton::Left: return L"left";
+        case GaugeToolButton::Right: return L"right";
+    }
+    return L"";
+}
+
+void ApplySettings(GaugeVariables& variables, const std::vector<GaugeToolSetting>& settings) {
+    for (const GaugeToolSetting& unread : ApplyGaugeToolSettings(variables, settings)) {
+        Note(L"the gauge reads no " + VariableName(unread) + L"; that --set changes nothing");
+    }
+}
+
+bool CanRead(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+// A 320 x 240 24-bit frame, black, as the gauge page makes it.
+class Frame {
+public:
+    Frame() {
+        BITMAPINFO format = {};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = kGaugeFrameWidth;
+        format.bmiHeader.biHeight = -kGaugeFrameHeight;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 24;
+        format.bmiHeader.biCompression = BI_RGB;
+        m_dc = CreateCompatibleDC(nullptr);
+        m_bitmap = CreateDIBSection(m_dc, &format, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        if (m_dc && m_bitmap) m_previous = SelectObject(m_dc, m_bitmap);
+    }
+    ~Frame() {
+        if (m_previous) SelectObject(m_dc, m_previous);
+        if (m_bitmap) DeleteObject(m_bitmap);
+        if (m_dc) DeleteDC(m_dc);
+    }
+    bool Ready() const { return m_previous != nullptr && m_bits != nullptr; }
+    HDC Dc() const { return m_dc; }
+    const uint8_t* Bits() const { return m_bits; }
+
+private:
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
+    uint8_t* m_bits = nullptr;
+};
+
+int Render(const GaugeToolCommand& command) {
+    GaugeVariables variables;
+    CGaugeRenderer renderer;
+    const bool readable = CanRead(command.gaugePath);
+    if (!readable) Note(L"cannot read " + command.gaugePath);
+    if (!renderer.LoadFromFile(variables, command.gaugePath) || renderer.Document().elements.empty()) {
+        Print(stderr, L"m_renderer.LoadFromFile failed or pvInitParams was NULL - loading debug data\n");
+        renderer.LoadDebugGauge(variables);
+        if (!renderer.Document().background.loaded) {
+            Note(L"the built-in gauge's images are missing from " + DebugGaugeFolder());
+        }
+    }
+    ApplySettings(variables, command.settings);
+    for (GaugeToolButton button : command.presses) {
+        switch (PressGaugeButton(renderer.Document(), variables, button)) {
+            case GaugeToolPressResult::RanScript:
+                break;
+            case GaugeToolPressResult::SendsEvent:
+                Note(std::wstring(L"the ") + ButtonName(button) + L" action sends a simulator event; none is sent here");
+                break;
+            case GaugeToolPressResult::NoAction:
+                Note(std::wstring(L"the gauge has no ") + ButtonName(button) + L" action");
+                break;
+        }
+    }
+
+    Frame frame;
+    if (!frame.Ready()) {
+        Note(L"cannot make a frame to draw in");
+        return kExitFileError;
+    }
+    renderer.Render(frame.Dc());
+    GdiFlush();
+    const HRESULT written =
+        WritePngFile(command.outputPath, kGaugeFrameWidth, kGaugeFrameHeight, frame.Bits(), kGaugeFrameWidth * 3);
+    if (FAILED(written)) {
+        Note(L"cannot write " + command.outputPath + L" (" + Hex(written) + L")");
+        return kExitFileError;
+    }
+    return readable ? 0 : kExitFileError;
+}
+
+int Evaluate(const GaugeToolCommand& command) {
+    GaugeVariables variables;
+    variables.RegisterExpressionVariables(command.expression);
+    ApplySettings(variables, command.settings);
+    GaugeExpressionContext context{&variables, false};
+    const float result = EvaluateExpression(context, command.expression.c_str(), command.expression.size());
+    std::fputs(FormatGaugeToolEvaluation(result, variables).c_str(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::vector<std::wstring> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::wstring error;
+    const auto command = ParseGaugeToolArguments(arguments, error);
+    if (!command) {
+        Print(stderr, L"NuvikGaugeTool: " + error + L"; " + kGaugeToolUsage + L"\n");
+        return kExitBadArguments;
+    }
+    // Gauge events are mapped while a gauge loads; here they go to no simulator.
+    SetSimConnectTable(UnboundSimConnectTable());
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        Note(L"cannot start the system's component services");
+        return kExitFileError;
+    }
+    const int result = command->kind == GaugeToolCommand::Kind::Render ? Render(*command) : Evaluate(*command);
+    CoUninitialize();
+    std::fflush(stdout);
+    return result;
+}
