@@ -1,0 +1,206 @@
+// The gauge tool as authors run it: frames of the built-in gauge and of the sample gauges of
+// both formats compared pixel for pixel with reviewed frames, the eval command's output, and
+// the exit codes. Set NUVIK_UPDATE_FRAMES=1 to write new reference frames after changing the art
+// (then look at every one of them before committing).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/tool/png_pixels.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring WinePath(const char* unixPath) {
+    std::wstring path = L"Z:";
+    for (const char* c = unixPath; *c; ++c) path += (*c == '/') ? L'\\' : static_cast<wchar_t>(*c);
+    return path;
+}
+
+const std::wstring kBuild = WinePath(NUVIK_BUILD_DIR);
+const std::wstring kFrames = WinePath(NUVIK_SOURCE_DIR) + L"\\tests\\fixtures\\frames";
+
+std::string ReadAll(const std::wstring& path) {
+    std::ifstream file{fs::path(path), std::ios::binary};
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct ToolRun {
+    DWORD exitCode = DWORD(-1);
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool from the build folder with its output in files of the test's own folder.
+ToolRun RunTool(const std::wstring& arguments) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::wstring folder = kBuild + L"\\tool-tests\\" + fs::path(test->name()).wstring();
+    fs::create_directories(folder);
+    const std::wstring outPath = folder + L"\\stdout.txt", errPath = folder + L"\\stderr.txt";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    const std::wstring program = kBuild + L"\\NuvikGaugeTool.exe";
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    PROCESS_INFORMATION info = {};
+    ToolRun run;
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                       folder.c_str(), &startup, &info)) {
+        if (WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &run.exitCode);
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    run.out = ReadAll(outPath);
+    run.err = ReadAll(errPath);
+    return run;
+}
+
+std::wstring Folder() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return kBuild + L"\\tool-tests\\" + fs::path(test->name()).wstring();
+}
+
+// Differing pixels between two frames, and where the first one is.
+std::string CompareFrames(const std::wstring& actualPath, const std::wstring& expectedPath) {
+    PngPixels actual, expected;
+    if (!ReadPngPixels(actualPath, actual)) return "the tool's frame cannot be read";
+    if (!ReadPngPixels(expectedPath, expected)) return "the reference frame cannot be read";
+    if (actual.width != expected.width || actual.height != expected.height) return "the sizes differ";
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < actual.bgr.size(); i += 3) {
+        if (actual.bgr[i] != expected.bgr[i] || actual.bgr[i + 1] != expected.bgr[i + 1] ||
+            actual.bgr[i + 2] != expected.bgr[i + 2]) {
+            if (differing++ == 0) first = i / 3;
+        }
+    }
+    if (differing == 0) return "";
+    std::ostringstream text;
+    text << differing << " pixels differ, the first at (" << first % size_t(actual.width) << ", "
+         << first / size_t(actual.width) << ")";
+    return text.str();
+}
+
+}  // namespace
+
+class GaugeTool : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
+    void TearDown() override { CoUninitialize(); }
+};
+
+TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
+    const std::wstring examples = kBuild + L"\\examples";
+    const struct {
+        const wchar_t* frame;
+        std::wstring gauge;
+        const wchar_t* options;
+    } cases[] = {
+        // The built-in gauge at rest, then with the airspeed on the scale's points and between
+        // them, G:Var1 stepped both ways by the soft buttons and set directly.
+        {L"debug_at_rest", L"no-such-gauge.xml", L""},
+        {L"debug_120_knots_var1_10",
+         L"no-such-gauge.xml",
+         L"--set \"A:Airspeed select indicated or true,knots=120\" --set G:Var1=10"},
+        {L"debug_300_knots_up_5", L"no-such-gauge.xml",
+         L"--set \"A:Airspeed select indicated or true,knots=300\" --press up --press up --press up --press up "
+         L"--press up"},
+        {L"debug_45_knots_down_40", L"no-such-gauge.xml",
+         L"--set \"A:Airspeed select indicated or true,knots=45\" --set G:Var1=20 --press down --press down "
+         L"--press down --press down --press down --press down --press down --press down --press down --press down "
+         L"--press down --press down --press down"},
+        {L"older_95_knots_knob_minus_12", examples + L"\\airspeed-older\\Airspeed.xml",
+         L"--set \"A:Airspeed indicated,knots=95\" --set L:Knob=-10 --press up --press up"},
+        {L"newer_150_knots_30_05_inhg", examples + L"\\airspeed-newer\\Airspeed.xml",
+         L"--set \"A:Airspeed indicated,knots=150\" --set \"A:Kohlsman setting hg,inHg=30.05\" "
+         L"--set \"A:Electrical master battery,bool=1\" --press down --press down"},
+        {L"newer_battery_off", examples + L"\\airspeed-newer\\Airspeed.xml",
+         L"--set \"A:Airspeed indicated,knots=150\" --set \"A:Kohlsman setting hg,inHg=29.8\""},
+    };
+    const bool update = GetEnvironmentVariableW(L"NUVIK_UPDATE_FRAMES", nullptr, 0) != 0;
+    for (const auto& c : cases) {
+        const std::wstring output = Folder() + L"\\" + c.frame + L".png";
+        const ToolRun run = RunTool(L"render \"" + c.gauge + L"\" \"" + output + L"\" " + c.options);
+        const DWORD expectedExit = c.gauge.find(L"no-such") == std::wstring::npos ? 0 : 1;
+        EXPECT_EQ(run.exitCode, expectedExit) << run.err;
+        const std::wstring reference = kFrames + L"\\" + c.frame + L".png";
+        if (update) fs::copy_file(output, reference, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(CompareFrames(output, reference), "") << fs::path(c.frame).string();
+    }
+}
+
+TEST_F(GaugeTool, AGaugeThatCannotBeReadDrawsTheBuiltInOneAndSaysSo) {
+    const std::wstring output = Folder() + L"\\fallback.png";
+    const ToolRun missing = RunTool(L"render missing.xml \"" + output + L"\"");
+    EXPECT_EQ(missing.exitCode, 1u);
+    EXPECT_NE(missing.err.find("cannot read missing.xml"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("m_renderer.LoadFromFile failed or pvInitParams was NULL - loading debug data\n"),
+              std::string::npos);
+    EXPECT_EQ(CompareFrames(output, kFrames + L"\\debug_at_rest.png"), "");
+
+    // A file that is read but is no gauge: the same picture, and the run succeeds.
+    std::ofstream(fs::path(Folder() + L"\\panel.xml")) << "<Panel/>";
+    const ToolRun notAGauge = RunTool(L"render panel.xml notagauge.png");
+    EXPECT_EQ(notAGauge.exitCode, 0u) << notAGauge.err;
+    EXPECT_EQ(CompareFrames(Folder() + L"\\notagauge.png", kFrames + L"\\debug_at_rest.png"), "");
+}
+
+TEST_F(GaugeTool, AnOutputThatCannotBeWrittenFailsAndLeavesWhatWasThere) {
+    fs::create_directories(Folder() + L"\\frame.png");  // a folder where the file should go
+    const ToolRun folder = RunTool(L"render missing.xml frame.png");
+    EXPECT_EQ(folder.exitCode, 1u);
+    EXPECT_NE(folder.err.find("cannot write frame.png"), std::string::npos) << folder.err;
+    EXPECT_TRUE(fs::is_directory(Folder() + L"\\frame.png"));
+    EXPECT_FALSE(fs::exists(Folder() + L"\\frame.png.partial"));
+
+    const ToolRun noFolder = RunTool(L"render missing.xml no-such-folder\\frame.png");
+    EXPECT_EQ(noFolder.exitCode, 1u);
+}
+
+TEST_F(GaugeTool, EvalPrintsTheResultAndTheLocalsItLeft) {
+    const struct {
+        const wchar_t* arguments;
+        const char* out;
+    } cases[] = {
+        {L"eval \"(A:Airspeed indicated,knots) 2 * d (&gt;L:Twice)\" --set \"A:Airspeed indicated,knots=21.5\" "
+         L"--set L:Zero=3",
+         "43\nTwice=43\nZero=3\n"},
+        {L"eval \"1 3 /\"", "0.333333343\n"},
+        {L"eval \"(G:Var1) 1 - 30 /-/ max d (&gt;G:Var1)\" --set G:Var1=-30", "-30\nVar1=-30\n"},
+        {L"eval \"(A:Heading,degrees)\" --set \"A:Altitude,feet=100\"", "0\n"},
+        {L"eval \"\"", "0\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, 0u) << run.err;
+        EXPECT_EQ(run.out, c.out) << fs::path(c.arguments).string();
+    }
+    // A simulator value the expression does not read goes nowhere, and the tool says so.
+    EXPECT_NE(RunTool(L"eval 1 --set \"A:Altitude,feet=100\"").err.find("reads no A:Altitude,feet"), std::string::npos);
+}
+
+TEST_F(GaugeTool, BadArgumentsGiveOneUsageLine) {
+    for (const wchar_t* arguments : {L"", L"draw g.xml o.png", L"render g.xml", L"eval 1 --set Var1=2",
+                                     L"render g.xml o.png --press select", L"eval 1 --set G:Var1=abc"}) {
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.exitCode, 2u) << fs::path(arguments).string();
+        EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_NE(run.err.find("usage: NuvikGaugeTool render GAUGE.xml OUT.png"), std::string::npos);
+    }
+}
