@@ -22,8 +22,8 @@ fringe).
 also writes PNG copies (plain and enlarged) and whole frames composed the way the renderer
 composes them, to check the art by eye.
 
-The geometry below is fixed by the gauge's definition in the renderer (image sizes, axes, the
-knots table, the shift of 50 pixels per radian of Var1); the art has to line up with it.
+The geometry below is fixed by the gauge's definition in CGaugeRenderer::LoadDebugGauge (image
+sizes, axes, the knots table, the slide of the pressure scale); the art has to line up with it.
 """
 
 import argparse
@@ -41,7 +41,7 @@ TAS_AXIS_ON_DIAL = (76.5, 78.09375)   # the ring's mask axis: where the ring's a
 TAS_AXIS = (66.9375, 58.96875)        # the ring's turning axis in its own image
 INHG_IMAGE_AXIS = (204.70313, 1.6363)
 INHG_MASK_AXIS = (71.71875, 22.3125)
-INHG_SCALE = 50.0                     # pixels of slide per radian of Var1
+INHG_SCALE = 50.0                     # slide in pixels per radian of twice Var1 (Var1 in degrees)
 NEEDLE_AXIS = (24.117647, 6.5)
 KNOB_POSITION = (122, 127)
 KNOB_AXIS = (13.546875, 14.34375)
@@ -56,6 +56,9 @@ KNOTS_TABLE = [
     (260, 44.625, 23.90625),
 ]
 
+# Knots with a number and a long tick; every 10 knots has a short one.
+NUMBERED_KNOTS = (0, 40, 60, 80, 100, 130, 160, 200, 230, 260)
+
 # The pressure scale: 29.92 inHg at x = 204.7, 1.745 pixels per 0.01 inHg.
 INHG_AT_AXIS = 29.92
 INHG_PIXELS_PER_HUNDREDTH = 1.745
@@ -64,7 +67,7 @@ INHG_PIXELS_PER_HUNDREDTH = 1.745
 # mask and image, 300 x 100: canvas rows -1 ... 98 only. Canvas row y shows image row y - 21, so
 # the lower window has to end by row 98 and the scale band sits 21 rows higher in its image.
 PRESSURE_WINDOW = (48, 86, 94, 98)    # x0, y0, x1, y1, inclusive
-INHG_ROW_OFFSET = 21
+INHG_ROW_OFFSET = int(INHG_MASK_AXIS[1]) - int(INHG_IMAGE_AXIS[1])
 INHG_BAND = (PRESSURE_WINDOW[1] - INHG_ROW_OFFSET, PRESSURE_WINDOW[3] - INHG_ROW_OFFSET)
 PRESSURE_INDEX_X = 71                 # canvas column showing 29.92 when Var1 is 0
 
@@ -323,15 +326,14 @@ def draw_background():
     annulus(image, DIAL_CENTRE, 64.5, 67.5, ARC_GREEN, (knots_bearing(50), knots_bearing(130)))
     annulus(image, DIAL_CENTRE, 64.5, 67.5, ARC_YELLOW, (knots_bearing(130), knots_bearing(160)))
     for knots in range(0, 261, 10):
-        major = knots in (0, 40, 60, 80, 100, 130, 160, 200, 230, 260)
+        major = knots in NUMBERED_KNOTS
         radial_tick(image, DIAL_CENTRE, knots_bearing(knots), 57.5 if major else 61.5, 67.5,
                     2.0 if major else 1.3, MARK if major else MARK_DIM)
     radial_tick(image, DIAL_CENTRE, knots_bearing(160), 57.5, 67.5, 2.4, ARC_RED)
-    for knots in (0, 40, 60, 80, 100, 130, 160, 200, 230, 260):
+    for knots in NUMBERED_KNOTS:
         label = str(knots)
-        bearing = knots_bearing(knots)
-        image_centre = number_centre(DIAL_CENTRE, bearing, label, 55.0)
-        text_centred(image, image_centre[0], image_centre[1], label, MARK)
+        centre = number_centre(DIAL_CENTRE, knots_bearing(knots), label, 55.0)
+        text_centred(image, centre[0], centre[1], label, MARK)
 
     # Upper window: the turning ring shows through it; an index above it at bearing 0.
     inner, outer = TAS_WINDOW_RADII
