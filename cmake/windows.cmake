@@ -36,6 +36,32 @@ target_link_options(NuvikGaugeTool PRIVATE -municode)
 target_link_libraries(NuvikGaugeTool PRIVATE nuvik_win windowscodecs)
 nuvik_warnings(NuvikGaugeTool)
 
+# The built-in gauge's images, drawn by our script into the DebugGauge folder beside the
+# executables; and the sample gauges with that art where each format looks for its images.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(NUVIK_DEBUG_GAUGE_IMAGES Airspeed_Background.bmp Airspeed_TAS.bmp Airspeed_INHG.bmp Airspeed_Needle.bmp
+  Airspeed_Knob.bmp)
+list(TRANSFORM NUVIK_DEBUG_GAUGE_IMAGES PREPEND ${CMAKE_BINARY_DIR}/DebugGauge/ OUTPUT_VARIABLE debug_gauge_files)
+add_custom_command(OUTPUT ${debug_gauge_files}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/make_debug_gauge_art.py ${CMAKE_BINARY_DIR}/DebugGauge
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_debug_gauge_art.py
+  COMMENT "Drawing the built-in gauge's images")
+set(example_files)
+foreach(example older:1024 newer:.)
+  string(REPLACE ":" ";" parts ${example})
+  list(GET parts 0 format)
+  list(GET parts 1 images)
+  set(folder ${CMAKE_BINARY_DIR}/examples/airspeed-${format})
+  set(source ${CMAKE_SOURCE_DIR}/examples/gauges/airspeed-${format}/Airspeed.xml)
+  add_custom_command(OUTPUT ${folder}/Airspeed.xml
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/${images}
+    COMMAND ${CMAKE_COMMAND} -E copy ${debug_gauge_files} ${folder}/${images}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${folder}/Airspeed.xml
+    DEPENDS ${source} ${debug_gauge_files})
+  list(APPEND example_files ${folder}/Airspeed.xml)
+endforeach()
+add_custom_target(nuvik_gauge_art ALL DEPENDS ${debug_gauge_files} ${example_files})
+
 # The emulated simulator: in-process for tests, and as SimConnect.dll for the real executable.
 add_library(nuvik_sim_emulator STATIC emulator/simulator/simconnect_emulator_table.cpp)
 target_link_libraries(nuvik_sim_emulator PUBLIC nuvik_sim_model nuvik_core)
@@ -93,6 +119,17 @@ target_compile_definitions(nuvik_exe_tests PRIVATE
   NUVIK_BUILD_DIR="${CMAKE_BINARY_DIR}")
 gtest_discover_tests(nuvik_exe_tests TEST_PREFIX "exe." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES RESOURCE_LOCK quit_event TIMEOUT 120)
+
+# The gauge tool run as authors run it, its frames compared with reviewed ones.
+add_executable(nuvik_gauge_tool_tests tests/tool/gauge_tool_test.cpp tests/tool/png_pixels.cpp)
+target_include_directories(nuvik_gauge_tool_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_gauge_tool_tests PRIVATE GTest::gtest_main ole32 windowscodecs)
+nuvik_warnings(nuvik_gauge_tool_tests)
+add_dependencies(nuvik_gauge_tool_tests NuvikGaugeTool nuvik_gauge_art)
+target_compile_definitions(nuvik_gauge_tool_tests PRIVATE
+  NUVIK_BUILD_DIR="${CMAKE_BINARY_DIR}" NUVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+gtest_discover_tests(nuvik_gauge_tool_tests TEST_PREFIX "tool." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT 300)
 
 # Benchmarks of Windows-side paths under Wine (scripts/bench.sh runs them).
 add_executable(nuvik_bench_radio bench/radio_panel_bench.cpp)

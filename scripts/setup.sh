@@ -10,6 +10,7 @@ packages=(
   wine wine64                                       # runs the Windows build and its tests
   xvfb xauth                                        # X display for message boxes
   gcab cabextract                                   # cabinets for the cabinet tests
+  python3                                           # draws the built-in gauge's images
 )
 
 missing=()

@@ -4,6 +4,9 @@
 
 #include <objbase.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -150,6 +153,9 @@ int Evaluate(const GaugeToolCommand& command) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Lines end in a line feed alone, as scripts that read the output expect on every system.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     const std::vector<std::wstring> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::wstring error;
     const auto command = ParseGaugeToolArguments(arguments, error);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <objbase.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,7 +44,11 @@ ToolRun RunTool(const std::wstring& arguments) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::wstring folder = kBuild + L"\\tool-tests\\" + fs::path(test->name()).wstring();
     fs::create_directories(folder);
-    const std::wstring outPath = folder + L"\\stdout.txt", errPath = folder + L"\\stderr.txt";
+    // Files of their own for each run: Wine may close an ended child's handles a moment late.
+    static int run = 0;
+    const std::wstring number = std::to_wstring(++run);
+    const std::wstring outPath = folder + L"\\stdout." + number + L".txt";
+    const std::wstring errPath = folder + L"\\stderr." + number + L".txt";
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
     HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
@@ -56,18 +61,20 @@ ToolRun RunTool(const std::wstring& arguments) {
     const std::wstring program = kBuild + L"\\NuvikGaugeTool.exe";
     std::wstring commandLine = L"\"" + program + L"\" " + arguments;
     PROCESS_INFORMATION info = {};
-    ToolRun run;
-    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+    ToolRun result;
+    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot make the output files";
+    } else if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                        folder.c_str(), &startup, &info)) {
-        if (WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &run.exitCode);
+        if (WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &result.exitCode);
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
     }
-    CloseHandle(out);
-    CloseHandle(err);
-    run.out = ReadAll(outPath);
-    run.err = ReadAll(errPath);
-    return run;
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+    result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    return result;
 }
 
 std::wstring Folder() {
