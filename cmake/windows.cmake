@@ -136,6 +136,11 @@ add_executable(nuvik_bench_radio bench/radio_panel_bench.cpp)
 target_include_directories(nuvik_bench_radio PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_radio PRIVATE nuvik_virtual_panels nuvik_sim_emulator)
 nuvik_warnings(nuvik_bench_radio)
+add_executable(nuvik_bench_gauge_render bench/gauge_render_bench.cpp)
+target_include_directories(nuvik_bench_gauge_render PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_bench_gauge_render PRIVATE nuvik_win)
+add_dependencies(nuvik_bench_gauge_render nuvik_gauge_art)
+nuvik_warnings(nuvik_bench_gauge_render)
 
 # --- XML documents and cabinet extraction (support) ---
 target_sources(nuvik_win PRIVATE

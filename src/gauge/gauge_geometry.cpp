@@ -130,8 +130,24 @@ void DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth
     const int height = std::min(sizeHeight, source.height);
     Transform3x3 inverse;
     if (width <= 0 || height <= 0 || !Invert(transform, inverse)) return;
-    for (int cy = 0; cy < canvas.height; ++cy) {
-        for (int cx = 0; cx < canvas.width; ++cx) {
+    // Only canvas pixels within the bounds of the turned source window can map back into it; a
+    // pixel of margin keeps centres on the very edge in.
+    float left = float(canvas.width), top = float(canvas.height), right = 0, bottom = 0;
+    for (const auto& [x, y] : {std::pair<float, float>{0, 0}, {float(width), 0}, {0, float(height)},
+                               {float(width), float(height)}}) {
+        const auto [tx, ty] = Apply(transform, x, y);
+        left = std::min(left, tx);
+        right = std::max(right, tx);
+        top = std::min(top, ty);
+        bottom = std::max(bottom, ty);
+    }
+    if (!(left <= right && top <= bottom)) return;  // NaN corners or nothing on the canvas
+    const int fromX = std::max(0, int(std::max(-1.0f, left)) - 1);
+    const int fromY = std::max(0, int(std::max(-1.0f, top)) - 1);
+    const int toX = std::min(canvas.width, int(std::min(float(canvas.width), right)) + 2);
+    const int toY = std::min(canvas.height, int(std::min(float(canvas.height), bottom)) + 2);
+    for (int cy = fromY; cy < toY; ++cy) {
+        for (int cx = fromX; cx < toX; ++cx) {
             const auto [sx, sy] = Apply(inverse, cx + 0.5f, cy + 0.5f);
             if (!(sx >= 0 && sy >= 0 && sx < float(width) && sy < float(height))) continue;
             const uint32_t pixel = source.pixels[size_t(int(sy)) * size_t(source.width) + size_t(int(sx))];
