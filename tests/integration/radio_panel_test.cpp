@@ -109,7 +109,12 @@ protected:
     void RunWith(TestPlugin& plugin, const std::function<void()>& script) {
         std::thread driver;
         plugin.afterInitialize = [&] {
-            driver = std::thread([&] {
+            // The panels ask for their data as the simulation starts, which the add-on's thread
+            // handles once its loop runs: a frame run before that would bring them nothing.
+            const std::string request = "request " + std::to_string(plugin.m_radioPanel.m_defineid) + " ";
+            const size_t before = TranscriptCount(request);
+            driver = std::thread([&, request, before] {
+                EXPECT_TRUE(WaitFor([&] { return TranscriptCount(request) > before; }));
                 script();
                 Sim().SendQuit();
             });
