@@ -78,17 +78,9 @@ int main() {
     }
     Report("debug gauge: the 4 expressions of one frame", samples);
 
-    BITMAPINFO format = {};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = kGaugeFrameWidth;
-    format.bmiHeader.biHeight = -kGaugeFrameHeight;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 24;
-    format.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
+    CGaugeFrame frame;
+    if (!frame.Ready()) return 1;
+    HDC dc = frame.Dc();
 
     auto timeFrames = [&](const char* name) {
         std::vector<double> frames;
@@ -106,8 +98,5 @@ int main() {
     renderer.Document().buttonBindings.clear();
     timeFrames("debug gauge: Render, one frame without labels");
 
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     return sink == 12345.0f ? 2 : 0;  // keeps the evaluations from being optimised away
 }

@@ -16,6 +16,7 @@ add_library(nuvik_win STATIC
   src/panels/panel_device.cpp
   src/panels/panel_class.cpp
   src/panels/radio_panel.cpp
+  src/gauge/gauge_frame.cpp
   src/gauge/gauge_image.cpp
   src/gauge/gauge_loader.cpp
   src/gauge/gauge_renderer.cpp

@@ -11,17 +11,6 @@ float Evaluate(GaugeExpressionContext& context, const std::wstring& expression) 
 }
 
 // The target's bitmap as 32-bit top-down pixels, and back.
-BITMAPINFO FrameFormat(int width, int height) {
-    BITMAPINFO format = {};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    return format;
-}
-
 bool ReadFrame(HDC target, PixelImage& frame) {
     HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(target, OBJ_BITMAP));
     BITMAP description = {};
@@ -29,14 +18,14 @@ bool ReadFrame(HDC target, PixelImage& frame) {
     frame.width = description.bmWidth;
     frame.height = description.bmHeight;
     frame.pixels.assign(size_t(frame.width) * size_t(frame.height), 0);
-    BITMAPINFO format = FrameFormat(frame.width, frame.height);
+    BITMAPINFO format = TopDownFormat(frame.width, frame.height, 32);
     return GetDIBits(target, bitmap, 0, UINT(frame.height), frame.pixels.data(), &format, DIB_RGB_COLORS) ==
            frame.height;
 }
 
 void WriteFrame(HDC target, const PixelImage& frame) {
     HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(target, OBJ_BITMAP));
-    BITMAPINFO format = FrameFormat(frame.width, frame.height);
+    BITMAPINFO format = TopDownFormat(frame.width, frame.height, 32);
     SetDIBits(target, bitmap, 0, UINT(frame.height), frame.pixels.data(), &format, DIB_RGB_COLORS);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gauge/expression.h"
+#include "gauge/gauge_frame.h"
 #include "gauge/gauge_model.h"
 #include "gauge/gauge_variables.h"
 
@@ -37,6 +38,3 @@ private:
     GaugeDocument m_document;
     GaugeVariables* m_variables = nullptr;  // not owned
 };
-
-inline constexpr int kGaugeFrameWidth = 320;
-inline constexpr int kGaugeFrameHeight = 240;

@@ -67,37 +67,6 @@ bool CanRead(const std::wstring& path) {
     return true;
 }
 
-// A 320 x 240 24-bit frame, black, as the gauge page makes it.
-class Frame {
-public:
-    Frame() {
-        BITMAPINFO format = {};
-        format.bmiHeader.biSize = sizeof format.bmiHeader;
-        format.bmiHeader.biWidth = kGaugeFrameWidth;
-        format.bmiHeader.biHeight = -kGaugeFrameHeight;
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 24;
-        format.bmiHeader.biCompression = BI_RGB;
-        m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap = CreateDIBSection(m_dc, &format, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        if (m_dc && m_bitmap) m_previous = SelectObject(m_dc, m_bitmap);
-    }
-    ~Frame() {
-        if (m_previous) SelectObject(m_dc, m_previous);
-        if (m_bitmap) DeleteObject(m_bitmap);
-        if (m_dc) DeleteDC(m_dc);
-    }
-    bool Ready() const { return m_previous != nullptr && m_bits != nullptr; }
-    HDC Dc() const { return m_dc; }
-    const uint8_t* Bits() const { return m_bits; }
-
-private:
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_previous = nullptr;
-    uint8_t* m_bits = nullptr;
-};
-
 int Render(const GaugeToolCommand& command) {
     GaugeVariables variables;
     CGaugeRenderer renderer;
@@ -124,7 +93,7 @@ int Render(const GaugeToolCommand& command) {
         }
     }
 
-    Frame frame;
+    CGaugeFrame frame;
     if (!frame.Ready()) {
         Note(L"cannot make a frame to draw in");
         return kExitFileError;
@@ -132,7 +101,7 @@ int Render(const GaugeToolCommand& command) {
     renderer.Render(frame.Dc());
     GdiFlush();
     const HRESULT written =
-        WritePngFile(command.outputPath, kGaugeFrameWidth, kGaugeFrameHeight, frame.Bits(), kGaugeFrameWidth * 3);
+        WritePngFile(command.outputPath, kGaugeFrameWidth, kGaugeFrameHeight, frame.Bits(), CGaugeFrame::kStride);
     if (FAILED(written)) {
         Note(L"cannot write " + command.outputPath + L" (" + Hex(written) + L")");
         return kExitFileError;

@@ -1,30 +1,23 @@
 #include "gauge_tool/png_file.h"
 
 #include <wincodec.h>
+#include <wrl/client.h>
 
 namespace {
 
-template <typename T>
-struct ComPtr {
-    T* p = nullptr;
-    ~ComPtr() {
-        if (p) p->Release();
-    }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-};
+using Microsoft::WRL::ComPtr;
 
 HRESULT Encode(const std::wstring& path, int width, int height, const uint8_t* pixels, int stride) {
     ComPtr<IWICImagingFactory> factory;
     HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(&factory));
+                                  reinterpret_cast<void**>(factory.GetAddressOf()));
     if (FAILED(hr)) return hr;
     ComPtr<IWICStream> stream;
     if (FAILED(hr = factory->CreateStream(&stream))) return hr;
     if (FAILED(hr = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE))) return hr;
     ComPtr<IWICBitmapEncoder> encoder;
     if (FAILED(hr = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder))) return hr;
-    if (FAILED(hr = encoder->Initialize(stream.p, WICBitmapEncoderNoCache))) return hr;
+    if (FAILED(hr = encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache))) return hr;
     ComPtr<IWICBitmapFrameEncode> frame;
     if (FAILED(hr = encoder->CreateNewFrame(&frame, nullptr))) return hr;
     if (FAILED(hr = frame->Initialize(nullptr))) return hr;

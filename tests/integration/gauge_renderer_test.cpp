@@ -17,44 +17,20 @@ CGaugeImage Image(int width, int height, std::initializer_list<uint32_t> pixels,
     return image;
 }
 
-// A 24-bit top-down 320 x 240 target, black, as the gauge page makes it.
-class Frame {
+// The gauge page's frame, read and written pixel by pixel.
+class Frame : public CGaugeFrame {
 public:
-    Frame() {
-        BITMAPINFO format = {};
-        format.bmiHeader.biSize = sizeof format.bmiHeader;
-        format.bmiHeader.biWidth = 320;
-        format.bmiHeader.biHeight = -240;
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 24;
-        format.bmiHeader.biCompression = BI_RGB;
-        m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap = CreateDIBSection(m_dc, &format, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        m_previous = SelectObject(m_dc, m_bitmap);
-    }
-    ~Frame() {
-        SelectObject(m_dc, m_previous);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    HDC Dc() const { return m_dc; }
     uint32_t At(int x, int y) const {
         GdiFlush();
-        const uint8_t* p = m_bits + y * 960 + x * 3;
+        const uint8_t* p = Bits() + y * kStride + x * 3;
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
     void Set(int x, int y, uint32_t rgb) {
-        uint8_t* p = m_bits + y * 960 + x * 3;
+        uint8_t* p = Bits() + y * kStride + x * 3;
         p[0] = uint8_t(rgb);
         p[1] = uint8_t(rgb >> 8);
         p[2] = uint8_t(rgb >> 16);
     }
-
-private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_previous;
-    uint8_t* m_bits = nullptr;
 };
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kKey = 0x010101, kGray = 0x404040;

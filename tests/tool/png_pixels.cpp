@@ -3,25 +3,18 @@
 #include <windows.h>
 
 #include <wincodec.h>
+#include <wrl/client.h>
 
 namespace {
 
-template <typename T>
-struct ComPtr {
-    T* p = nullptr;
-    ~ComPtr() {
-        if (p) p->Release();
-    }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-};
+using Microsoft::WRL::ComPtr;
 
 }  // namespace
 
 bool ReadPngPixels(const std::wstring& path, PngPixels& pixels) {
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(&factory)))) {
+                                reinterpret_cast<void**>(factory.GetAddressOf())))) {
         return false;
     }
     ComPtr<IWICBitmapDecoder> decoder;
@@ -33,7 +26,7 @@ bool ReadPngPixels(const std::wstring& path, PngPixels& pixels) {
     ComPtr<IWICFormatConverter> converter;
     UINT width = 0, height = 0;
     if (FAILED(decoder->GetFrame(0, &frame)) || FAILED(factory->CreateFormatConverter(&converter)) ||
-        FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+        FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
                                      WICBitmapPaletteTypeCustom)) ||
         FAILED(converter->GetSize(&width, &height))) {
         return false;
