@@ -25,37 +25,38 @@ void AddDebugGauge(GaugeDocument& document, const std::wstring& folder, const Ga
         target = text;
         if (services.registerExpression) services.registerExpression(target);
     };
-    auto add = [&](int32_t x, int32_t y) -> CGaugeElement& {
+    // An element with its image and its axis; and, for the two seen through the dial's windows,
+    // the background as its mask.
+    auto add = [&](int32_t x, int32_t y, const wchar_t* image, float axisX, float axisY) -> CGaugeElement& {
         document.elements.push_back(std::make_unique<CGaugeElement>(kCanvasSize, kCanvasSize));
         CGaugeElement& element = *document.elements.back();
         element.x = x;
         element.y = y;
+        element.hasImage = true;
+        load(element.image, image, axisX, axisY);
+        return element;
+    };
+    auto addBehindWindow = [&](const wchar_t* image, float axisX, float axisY, float maskAxisX,
+                               float maskAxisY) -> CGaugeElement& {
+        CGaugeElement& element = add(0, 0, image, axisX, axisY);
+        element.hasMask = true;
+        load(element.mask, L"Airspeed_Background.bmp", maskAxisX, maskAxisY);
         return element;
     };
 
     if (!document.background.loaded) load(document.background, L"Airspeed_Background.bmp", 0, 0);
 
-    CGaugeElement& tasRing = add(0, 0);
-    tasRing.hasMask = true;
-    load(tasRing.mask, L"Airspeed_Background.bmp", 76.5f, 78.09375f);
-    tasRing.hasImage = true;
-    load(tasRing.image, L"Airspeed_TAS.bmp", 66.9375f, 58.96875f);
+    CGaugeElement& tasRing = addBehindWindow(L"Airspeed_TAS.bmp", 66.9375f, 58.96875f, 76.5f, 78.09375f);
     tasRing.hasRotation = true;
     expression(tasRing.rotationExpression, kTurnWithVar1);
 
-    CGaugeElement& pressureScale = add(0, 0);
-    pressureScale.hasMask = true;
-    load(pressureScale.mask, L"Airspeed_Background.bmp", 71.71875f, 22.3125f);
-    pressureScale.hasImage = true;
-    load(pressureScale.image, L"Airspeed_INHG.bmp", 204.70313f, 1.6363f);
+    CGaugeElement& pressureScale = addBehindWindow(L"Airspeed_INHG.bmp", 204.70313f, 1.6363f, 71.71875f, 22.3125f);
     pressureScale.hasShift = true;
     expression(pressureScale.shiftExpression, kTurnWithVar1);
     pressureScale.scaleX = 50;
     pressureScale.scaleY = 0;
 
-    CGaugeElement& needle = add(73, 76);
-    needle.hasImage = true;
-    load(needle.image, L"Airspeed_Needle.bmp", 24.117647f, 6.5f);
+    CGaugeElement& needle = add(73, 76, L"Airspeed_Needle.bmp", 24.117647f, 6.5f);
     needle.hasRotation = true;
     expression(needle.rotationExpression, L"(A:Airspeed select indicated or true,knots)");
     needle.hasRotationMinimum = true;
@@ -67,9 +68,7 @@ void AddDebugGauge(GaugeDocument& document, const std::wstring& folder, const Ga
             {point.knots, point.x, point.y, BearingFrom(float(needle.x), float(needle.y), point.x, point.y)});
     }
 
-    CGaugeElement& knob = add(122, 127);
-    knob.hasImage = true;
-    load(knob.image, L"Airspeed_Knob.bmp", 13.546875f, 14.34375f);
+    CGaugeElement& knob = add(122, 127, L"Airspeed_Knob.bmp", 13.546875f, 14.34375f);
     knob.hasRotation = true;
     expression(knob.rotationExpression, L"(G:Var1) dgrd ");
 
