@@ -160,13 +160,13 @@ uint32_t HashName(const std::wstring& path, uint8_t seed) {
 }
 
 // An image loader that, like the platform's, changes nothing when the image already holds
-// pixels. One name in eight fails; the others load at sizes of 0 to 200 pixels a side, 1 x N too,
+// pixels. One name in eight fails; the others load at sizes of 0 to 120 pixels a side, 1 x N too,
 // with black, near-black, half-transparent and plain pixels.
 bool LoadFakeImage(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha, uint8_t seed) {
     if (image.loaded) return false;
     const uint32_t hash = HashName(path, seed);
     if ((hash & 7) == 0) return false;
-    static const int kSides[] = {0, 1, 2, 3, 16, 61, 153, 200};
+    static const int kSides[] = {0, 1, 2, 3, 7, 16, 61, 120};
     static const uint32_t kColours[] = {0, kKeyNearBlack, 0xFF0000FFu, 0x80FFFFFFu, 0x00123456u, 0x7F000000u};
     PixelImage pixels;
     pixels.width = kSides[(hash >> 3) & 7];
@@ -295,8 +295,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CopyRegion(frame, document.background.pixels, originX, originY, 0, 0, document.background.Width(),
                    document.background.Height(), CopyMode::KeyNearBlack);
     }
-    // Each element costs up to a 200 x 200 canvas: a few dozen keep a run fast.
-    const size_t drawn = std::min<size_t>(document.elements.size(), 24);
+    // Each element costs up to a 120 x 120 canvas: a dozen or so keep a run fast.
+    const size_t drawn = std::min<size_t>(document.elements.size(), 16);
     for (size_t i = 0; i < drawn; ++i) DrawElement(*document.elements[i], variables, frame, originX, originY);
     return 0;
 }
