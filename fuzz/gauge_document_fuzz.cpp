@@ -173,11 +173,7 @@ bool LoadFakeImage(CGaugeImage& image, const std::wstring& path, float axisX, fl
     pixels.height = kSides[(hash >> 6) & 7];
     pixels.pixels.resize(size_t(pixels.width) * size_t(pixels.height));
     for (size_t i = 0; i < pixels.pixels.size(); ++i) pixels.pixels[i] = kColours[(i * (hash | 1) >> 4) % 6];
-    image.pixels = std::move(pixels);
-    image.loaded = true;
-    image.axisX = axisX;
-    image.axisY = axisY;
-    image.alpha = alpha;
+    image.Keep(std::move(pixels), axisX, axisY, alpha);
     return true;
 }
 
