@@ -58,3 +58,6 @@ target_include_directories(nuvik_bench_gauge_expressions PRIVATE src)
 target_link_libraries(nuvik_bench_gauge_expressions PRIVATE benchmark::benchmark)
 nuvik_warnings(nuvik_bench_gauge_expressions)
 # --- end of gauge expressions and variables ---
+# --- gauge document reader and the drawing rules on what it read ---
+nuvik_fuzz_target(gauge_document fuzz/gauge_document_fuzz.cpp nuvik_core)
+# --- end of gauge document reader ---

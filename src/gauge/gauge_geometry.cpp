@@ -163,14 +163,17 @@ void DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth
 
 void CopyRegion(PixelImage& target, const PixelImage& source, int x, int y, int sourceX, int sourceY, int width,
                 int height, CopyMode mode) {
-    for (int j = 0; j < height; ++j) {
-        const int sy = sourceY + j, ty = y + j;
-        if (sy < 0 || sy >= source.height || ty < 0 || ty >= target.height) continue;
-        for (int i = 0; i < width; ++i) {
-            const int sx = sourceX + i, tx = x + i;
-            if (sx < 0 || sx >= source.width || tx < 0 || tx >= target.width) continue;
-            const uint32_t pixel = source.pixels[size_t(sy) * size_t(source.width) + size_t(sx)];
-            uint32_t& out = target.pixels[size_t(ty) * size_t(target.width) + size_t(tx)];
+    // The window is clipped to both images before any pixel is visited, in 64 bits: positions
+    // and offsets from gauge files and expressions reach the int32 limits, where x + i would wrap.
+    const int64_t firstI = std::max<int64_t>({0, -int64_t(sourceX), -int64_t(x)});
+    const int64_t endI = std::min<int64_t>({width, int64_t(source.width) - sourceX, int64_t(target.width) - x});
+    const int64_t firstJ = std::max<int64_t>({0, -int64_t(sourceY), -int64_t(y)});
+    const int64_t endJ = std::min<int64_t>({height, int64_t(source.height) - sourceY, int64_t(target.height) - y});
+    for (int64_t j = firstJ; j < endJ; ++j) {
+        const size_t sy = size_t(sourceY + j), ty = size_t(y + j);
+        for (int64_t i = firstI; i < endI; ++i) {
+            const uint32_t pixel = source.pixels[sy * size_t(source.width) + size_t(sourceX + i)];
+            uint32_t& out = target.pixels[ty * size_t(target.width) + size_t(x + i)];
             switch (mode) {
                 case CopyMode::KeyBlack:
                     if ((pixel & 0x00FFFFFFu) != 0) out = pixel;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 bool LoadGaugeImage(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha) {
     if (image.loaded) return false;
     HBITMAP loaded = static_cast<HBITMAP>(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
@@ -32,10 +34,6 @@ bool LoadGaugeImage(CGaugeImage& image, const std::wstring& path, float axisX, f
     DeleteObject(loaded);
     if (!copied) return false;
 
-    image.pixels = std::move(pixels);
-    image.loaded = true;
-    image.axisX = axisX;
-    image.axisY = axisY;
-    image.alpha = alpha;
+    image.Keep(std::move(pixels), axisX, axisY, alpha);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gauge/gauge_geometry.h"
@@ -22,6 +23,14 @@ struct CGaugeImage {
     bool alpha = false;
     int Width() const { return loaded ? pixels.width : 0; }
     int Height() const { return loaded ? pixels.height : 0; }
+    // What a successful load leaves: the pixels, and how the gauge draws them.
+    void Keep(PixelImage loadedPixels, float pivotX, float pivotY, bool withAlpha) {
+        pixels = std::move(loadedPixels);
+        loaded = true;
+        axisX = pivotX;
+        axisY = pivotY;
+        alpha = withAlpha;
+    }
 };
 
 struct GaugeAction {

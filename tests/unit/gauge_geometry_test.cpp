@@ -2,11 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <string>
 
 namespace {
 
 NonlinearityPoint Point(float value, float angle, float x = 0, float y = 0) { return {value, x, y, angle}; }
+
+// A 4 x 4 target as text, one letter a pixel: the source's pixels A to D, "." for untouched.
+std::string Picture(const PixelImage& target) {
+    std::string text;
+    for (const uint32_t pixel : target.pixels) {
+        text += pixel == 0x00FF0000u ? 'A' : pixel == kKeyNearBlack ? 'B' : pixel == 0x0000FF00u ? 'C'
+              : pixel == 0x00000000u ? 'D' : '.';
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -95,4 +107,40 @@ TEST(GaugeGeometry, DrawingTakesNearestSourcePixelsAndLeavesOutBlack) {
     PixelImage half{1, 1, {0x00000000}};
     DrawTransformed(half, PixelImage{1, 1, {0x80FF0000}}, 1, 1, IdentityTransform(), true);
     EXPECT_EQ(half.pixels[0] & 0x00FFFFFF, 0x00800000u);
+}
+
+TEST(GaugeGeometry, CopiesClipToBothImagesAtAnyCoordinates) {
+    // A B / C D, where B is the near-black key of backgrounds and D is black.
+    const PixelImage source{2, 2, {0x00FF0000u, kKeyNearBlack, 0x0000FF00u, 0x00000000u}};
+    struct Case {
+        const char* what;
+        int x, y, sourceX, sourceY, width, height;
+        CopyMode mode;
+        const char* picture;  // the target's four rows, top to bottom
+    };
+    const Case cases[] = {
+        {"inside, black left out", 1, 1, 0, 0, 2, 2, CopyMode::KeyBlack, "....  .AB.  .C..  ...."},
+        {"near-black left out", 1, 1, 0, 0, 2, 2, CopyMode::KeyNearBlack, "....  .A..  .CD.  ...."},
+        {"over the top-left edge", -1, -1, 0, 0, 2, 2, CopyMode::KeyBlack, "....  ....  ....  ...."},
+        {"over the bottom-right edge", 3, 3, 0, 0, 2, 2, CopyMode::KeyBlack, "....  ....  ....  ...A"},
+        {"window partly outside the source", 0, 0, -1, 0, 2, 2, CopyMode::KeyBlack, ".A..  .C..  ....  ...."},
+        {"window wider than both images", 0, 0, 0, 0, INT_MAX, INT_MAX, CopyMode::KeyBlack,
+         "AB..  C...  ....  ...."},
+        {"negative size", 0, 0, 0, 0, -2, 2, CopyMode::KeyBlack, "....  ....  ....  ...."},
+        {"target at the largest coordinates", INT_MAX, INT_MAX, 0, 0, 2, 2, CopyMode::KeyBlack,
+         "....  ....  ....  ...."},
+        {"target at the smallest coordinates", INT_MIN, INT_MIN, 0, 0, INT_MAX, INT_MAX, CopyMode::KeyBlack,
+         "....  ....  ....  ...."},
+        {"source window at the largest coordinates", 0, 0, INT_MAX, INT_MAX, 2, 2, CopyMode::KeyBlack,
+         "....  ....  ....  ...."},
+        {"source window at the smallest coordinates", 0, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX,
+         CopyMode::KeyBlack, "....  ....  ....  ...."},
+    };
+    for (const Case& c : cases) {
+        PixelImage target{4, 4, std::vector<uint32_t>(16, 0x00121212u)};
+        CopyRegion(target, source, c.x, c.y, c.sourceX, c.sourceY, c.width, c.height, c.mode);
+        std::string expected = c.picture;
+        std::erase(expected, ' ');
+        EXPECT_EQ(Picture(target), expected) << c.what;
+    }
 }

@@ -1,0 +1,298 @@
+// The gauge document reader on element trees of every shape, and the drawing rules on what it
+// read: nothing may crash, hang, read outside its images or grow beyond what the input holds.
+//
+// Input encoding. The first byte is the image seed: it decides, with each image's name, whether
+// the fake image loader succeeds and how large the image is. The second byte picks the gauge
+// file's path (one with a folder, one without). The rest is a stream of operations, one byte each
+// (its value modulo 8), followed by their tokens:
+//   0, 1, 2, 7  open an element: a name token; the pending attributes go onto it
+//   3           close the current element
+//   4           a pending attribute: a name token, then a value token (at most 8 pending)
+//   5           character data: a value token
+//   6           blank character data (a space, a tab and a line feed)
+// A name token is one byte: 0xFF is followed by a raw text (below); any other byte k picks the
+// name kNames[k % size] written as is, in capitals, in small letters or in alternating case
+// (k / size % 4). A value token is one byte: 0xFF is followed by a raw text; any other byte k picks
+// kValues[k % size] (the huge digit runs among them are built once). A raw text is a length byte
+// (modulo 48) and that many bytes, each one character, so NULs and odd characters occur.
+// Elements nest at most 64 deep, as a parser limits nesting; deeper opens are read and dropped.
+//
+// The seeds in fuzz/corpus/gauge_document are written by fuzz/gauge_document_seeds.py, which
+// reads both tables from this file: python3 fuzz/gauge_document_seeds.py
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "gauge/expression.h"
+#include "gauge/gauge_geometry.h"
+#include "gauge/gauge_model.h"
+#include "gauge/gauge_variables.h"
+#include "support/xml_node.h"
+#include "support/xml_tree_builder.h"
+
+namespace {
+
+// Every element and attribute name either format reads, and a few it does not.
+const wchar_t* const kNames[] = {
+    L"Gauge", L"SimBase.Document", L"SimGauge.Gauge", L"Element", L"Image", L"MaskImage", L"Name",
+    L"ImageSizes", L"Mouse", L"Axis", L"X", L"Y", L"Nonlinearity", L"Item", L"Value", L"Degrees",
+    L"Position", L"Visible", L"Alpha", L"Shift", L"Rotate", L"Minimum", L"Maximum", L"Scale",
+    L"Failures", L"Failure", L"Action", L"Area", L"Cursor", L"Type", L"Click", L"Event",
+    L"FloatPosition", L"MouseArea", L"Visibility", L"Rotation", L"Expression", L"Script",
+    L"CursorType", L"MouseClick", L"KeyEvent", L"Select", L"Case", L"Comment", L"",
+};
+constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
+
+std::vector<std::wstring> MakeValues() {
+    std::vector<std::wstring> values = {
+        // numbers
+        L"0", L"-0", L"1", L"-1", L"10", L"100", L"153", L"0.5", L"-2.9", L"1e39", L"-1e39", L"3.4e38", L"-3.4e38",
+        L"1e-45", L"nan", L"-nan", L"inf", L"-inf", L"2147483647", L"-2147483648", L"4294967296",
+        L"0x1p127", L"1e99999", L"  12.5abc", L"abc", L"", L",", L"1,2", L"3.5, 4", L"1,2,\t\n 3",
+        L"1e39,1e39", L"nan,nan", L"-1e39,,", L"inf,-inf", L"100,100",
+        // image sizes
+        L"160,160,320,320", L"0,0,320,320", L"1,1,2147483647,2147483647",
+        L"-2147483648,-1,2147483647,-2147483648", L"99999999999999999999,1,1,1", L"1,,,", L"3,2,1",
+        // flags, cursors, events
+        L"true", L"Yes", L"TRUE", L"UpArrow", L"DownArrow", L"uparrow", L"KOHLSMAN_INC", L"AP_MASTER",
+        // image names
+        L"bg.bmp", L"n.bmp", L"mask.bmp", L"needle.bmp", L"wide.bmp", L"tall.bmp", L"missing.bmp",
+        // expressions
+        L"(A:AIRSPEED INDICATED,knots)", L"(L:Var,number) 1 + (>L:Var,number)", L"(A:X,degrees) dgrd",
+        L"1 if{ 2 } els{ 3 }", L"1e38 1e38 *", L"0 0 /", L"(E:SIMULATION TIME,second) 360 %",
+        L"(P:Local time,seconds) -1 *", L"(L:Var,number) 0.2 +", L"pi 2 * neg", L"1e39",
+    };
+    values.push_back(std::wstring(400, L'9'));
+    values.push_back(L"-" + std::wstring(400, L'9'));
+    values.push_back(L"0." + std::wstring(400, L'0') + L"1");
+    values.push_back(std::wstring(300, L'1') + L"," + std::wstring(300, L'1'));
+    return values;
+}
+
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    bool Empty() const { return m_at >= m_size; }
+    uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    std::wstring Raw() {
+        const size_t length = Byte() % 48;
+        std::wstring text;
+        for (size_t i = 0; i < length && !Empty(); ++i) text += static_cast<wchar_t>(Byte());
+        return text;
+    }
+    std::wstring Name() {
+        const uint8_t k = Byte();
+        if (k == 0xFF) return Raw();
+        std::wstring name = kNames[k % kNameCount];
+        const int style = k / kNameCount % 4;
+        for (size_t i = 0; i < name.size(); ++i) {
+            const wchar_t c = name[i];
+            const bool upper = style == 1 || (style == 3 && i % 2 == 0);
+            if (style == 0) break;
+            if (upper && c >= L'a' && c <= L'z') name[i] = c - L'a' + L'A';
+            if (!upper && c >= L'A' && c <= L'Z') name[i] = c - L'A' + L'a';
+        }
+        return name;
+    }
+    std::wstring Value(const std::vector<std::wstring>& values) {
+        const uint8_t k = Byte();
+        return k == 0xFF ? Raw() : values[k % values.size()];
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+std::unique_ptr<CXmlNode> BuildTree(Input& input) {
+    static const std::vector<std::wstring> values = MakeValues();
+    CXmlTreeBuilder builder;
+    std::vector<CXmlTreeBuilder::Attribute> pending;
+    int depth = 0;
+    while (!input.Empty()) {
+        switch (input.Byte() % 8) {
+            case 3:
+                if (depth > 0) {
+                    builder.EndElement();
+                    --depth;
+                }
+                break;
+            case 4: {
+                std::wstring name = input.Name();
+                std::wstring value = input.Value(values);
+                if (pending.size() < 8) pending.emplace_back(std::move(name), std::move(value));
+                break;
+            }
+            case 5:
+                builder.Characters(input.Value(values));
+                break;
+            case 6:
+                builder.Characters(L" \t\n");
+                break;
+            default: {
+                const std::wstring name = input.Name();
+                if (depth < 64) {
+                    builder.StartElement(name, pending);
+                    if (builder.Current()) ++depth;
+                }
+                pending.clear();
+                break;
+            }
+        }
+    }
+    return builder.TakeRoot();
+}
+
+uint32_t HashName(const std::wstring& path, uint8_t seed) {
+    const size_t slash = path.find_last_of(L"\\/");
+    uint32_t hash = 2166136261u ^ seed;
+    for (size_t i = slash == std::wstring::npos ? 0 : slash + 1; i < path.size(); ++i) {
+        hash = (hash ^ uint32_t(path[i])) * 16777619u;
+    }
+    return hash;
+}
+
+// An image loader that, like the platform's, changes nothing when the image already holds
+// pixels. One name in eight fails; the others load at sizes of 0 to 120 pixels a side, 1 x N too,
+// with black, near-black, half-transparent and plain pixels.
+bool LoadFakeImage(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha, uint8_t seed) {
+    if (image.loaded) return false;
+    const uint32_t hash = HashName(path, seed);
+    if ((hash & 7) == 0) return false;
+    static const int kSides[] = {0, 1, 2, 3, 7, 16, 61, 120};
+    static const uint32_t kColours[] = {0, kKeyNearBlack, 0xFF0000FFu, 0x80FFFFFFu, 0x00123456u, 0x7F000000u};
+    PixelImage pixels;
+    pixels.width = kSides[(hash >> 3) & 7];
+    pixels.height = kSides[(hash >> 6) & 7];
+    pixels.pixels.resize(size_t(pixels.width) * size_t(pixels.height));
+    for (size_t i = 0; i < pixels.pixels.size(); ++i) pixels.pixels[i] = kColours[(i * (hash | 1) >> 4) % 6];
+    image.Keep(std::move(pixels), axisX, axisY, alpha);
+    return true;
+}
+
+void CheckImage(const CGaugeImage& image) {
+    if (!image.loaded) return;
+    if (image.pixels.width < 0 || image.pixels.height < 0 ||
+        image.pixels.pixels.size() != size_t(image.pixels.width) * size_t(image.pixels.height)) {
+        std::abort();
+    }
+}
+
+float Evaluate(GaugeExpressionContext& context, const std::wstring& expression) {
+    return EvaluateExpression(context, expression.c_str(), expression.size());
+}
+
+// A sum the way 32-bit drawing code needs it: kept within int32.
+int SaturatedSum(int64_t a, int64_t b) {
+    return int(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+}
+
+// One element, as the renderer draws it onto its own canvas and then onto the frame.
+void DrawElement(const CGaugeElement& e, GaugeVariables& variables, PixelImage& frame, int originX, int originY) {
+    GaugeExpressionContext context{&variables, false};
+    if (e.hasVisibility && !(Evaluate(context, e.visibilityExpression) > 0.1f)) return;
+    float angle = 0;
+    if (e.hasRotation) {
+        const float v = ClampToLimits(Evaluate(context, e.rotationExpression), e.hasRotationMinimum,
+                                      e.rotationMinimum, e.hasRotationMaximum, e.rotationMaximum);
+        angle = RotationAngleFor(v, e.nonlinearity);
+        if (!(angle >= 0 && angle <= 360)) std::abort();
+    }
+    float dx = 0, dy = 0;
+    if (e.hasShift) {
+        const float v = ClampToLimits(Evaluate(context, e.shiftExpression), e.hasShiftMinimum, e.shiftMinimum,
+                                      e.hasShiftMaximum, e.shiftMaximum);
+        std::tie(dx, dy) = ShiftOffsetFor(v, e.nonlinearity, e.scaleX, e.scaleY);
+    }
+    if (e.canvasWidth <= 0 || e.canvasHeight <= 0) return;
+
+    PixelImage canvas{e.canvasWidth, e.canvasHeight,
+                      std::vector<uint32_t>(size_t(e.canvasWidth) * size_t(e.canvasHeight), 0)};
+    const float maskX = e.hasMask ? e.mask.axisX : 0;
+    const float maskY = e.hasMask ? e.mask.axisY : 0;
+    const int width = e.hasMask ? std::min(e.mask.Width(), e.image.Width()) : e.image.Width();
+    const int height = e.hasMask ? std::min(e.mask.Height(), e.image.Height()) : e.image.Height();
+    if (e.image.loaded) {
+        const CopyMode mode = e.image.alpha ? CopyMode::Alpha : CopyMode::KeyBlack;
+        if (e.hasRotation) {
+            DrawTransformed(canvas, e.image.pixels, width, height,
+                            ElementTransform(dx, dy, e.image.axisX, e.image.axisY, angle, float(e.x) + maskX,
+                                             float(e.y) + maskY),
+                            e.image.alpha);
+        } else if (e.hasMask) {
+            CopyRegion(canvas, e.image.pixels, SaturatedSum(e.x, -int64_t(TruncateToInt32(e.image.axisX))),
+                       SaturatedSum(e.y, -int64_t(TruncateToInt32(e.image.axisY))),
+                       SaturatedSum(TruncateToInt32(dx), -int64_t(TruncateToInt32(maskX))),
+                       SaturatedSum(TruncateToInt32(dy), -int64_t(TruncateToInt32(maskY))), width, height, mode);
+        } else {
+            CopyRegion(canvas, e.image.pixels, SaturatedSum(TruncateToInt32(dx), e.x),
+                       SaturatedSum(TruncateToInt32(dy), e.y), 0, 0, e.image.Width(), e.image.Height(), mode);
+        }
+    }
+    if (e.hasMask && e.mask.loaded) {
+        CopyRegion(canvas, e.mask.pixels, e.x, e.y, 0, 0, e.mask.Width(), e.mask.Height(), CopyMode::KeyNearBlack);
+    }
+    CopyRegion(frame, canvas, originX, originY, 0, 0, canvas.width, canvas.height, CopyMode::KeyBlack);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Input input(data, size);
+    const uint8_t seed = input.Byte();
+    const std::wstring path = input.Byte() % 2 ? L"gauge.xml" : L"C:\\Gauges\\Fuzz\\gauge.xml";
+    const std::unique_ptr<CXmlNode> root = BuildTree(input);
+    if (!root) return 0;
+
+    GaugeVariables variables;
+    int32_t nextEvent = 0;
+    std::wstring trace;
+    GaugeLoadServices services;
+    services.loadImage = [seed](CGaugeImage& image, const std::wstring& imagePath, float ax, float ay, bool alpha) {
+        return LoadFakeImage(image, imagePath, ax, ay, alpha, seed);
+    };
+    services.registerExpression = [&](const std::wstring& expression) {
+        variables.RegisterExpressionVariables(expression);
+        GaugeExpressionContext context{&variables, false};
+        Evaluate(context, expression);
+    };
+    services.mapClientEvent = [&](const std::wstring&) { return ++nextEvent; };
+    services.trace = [&](const wchar_t* text) {
+        if (trace.size() < 4096) trace += text;
+    };
+
+    GaugeDocument document;
+    ReadGaugeDocument(*root, path, document, services);
+
+    CheckImage(document.background);
+    for (const auto& element : document.elements) {
+        if (element->canvasWidth < 0 || element->canvasHeight < 0) std::abort();
+        CheckImage(element->image);
+        CheckImage(element->mask);
+    }
+
+    // The frame and the gauge's place in it, as the renderer finds them. "ImageSizes", positions
+    // and offsets reach the int32 limits, where plain int sums overflow: here every sum of them is
+    // kept within int32, so the drawing rules see the extreme coordinates.
+    PixelImage frame{320, 240, std::vector<uint32_t>(320 * 240, 0x00336699u)};
+    const bool sized = document.largeWidth != 0 || document.largeHeight != 0;
+    const int width = sized ? document.largeWidth : document.background.Width();
+    const int height = sized ? document.largeHeight : document.background.Height();
+    const int originX = SaturatedSum(frame.width, -int64_t(width));
+    const int originY = int((int64_t(frame.height) - height) / 2);
+    if (document.background.loaded) {
+        CopyRegion(frame, document.background.pixels, originX, originY, 0, 0, document.background.Width(),
+                   document.background.Height(), CopyMode::KeyNearBlack);
+    }
+    // Each element costs up to a 120 x 120 canvas: a dozen or so keep a run fast.
+    const size_t drawn = std::min<size_t>(document.elements.size(), 16);
+    for (size_t i = 0; i < drawn; ++i) DrawElement(*document.elements[i], variables, frame, originX, originY);
+    return 0;
+}
