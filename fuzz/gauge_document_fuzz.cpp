@@ -189,59 +189,6 @@ float Evaluate(GaugeExpressionContext& context, const std::wstring& expression) 
     return EvaluateExpression(context, expression.c_str(), expression.size());
 }
 
-// A sum the way 32-bit drawing code needs it: kept within int32.
-int SaturatedSum(int64_t a, int64_t b) {
-    return int(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
-}
-
-// One element, as the renderer draws it onto its own canvas and then onto the frame.
-void DrawElement(const CGaugeElement& e, GaugeVariables& variables, PixelImage& frame, int originX, int originY) {
-    GaugeExpressionContext context{&variables, false};
-    if (e.hasVisibility && !(Evaluate(context, e.visibilityExpression) > 0.1f)) return;
-    float angle = 0;
-    if (e.hasRotation) {
-        const float v = ClampToLimits(Evaluate(context, e.rotationExpression), e.hasRotationMinimum,
-                                      e.rotationMinimum, e.hasRotationMaximum, e.rotationMaximum);
-        angle = RotationAngleFor(v, e.nonlinearity);
-        if (!(angle >= 0 && angle <= 360)) std::abort();
-    }
-    float dx = 0, dy = 0;
-    if (e.hasShift) {
-        const float v = ClampToLimits(Evaluate(context, e.shiftExpression), e.hasShiftMinimum, e.shiftMinimum,
-                                      e.hasShiftMaximum, e.shiftMaximum);
-        std::tie(dx, dy) = ShiftOffsetFor(v, e.nonlinearity, e.scaleX, e.scaleY);
-    }
-    if (e.canvasWidth <= 0 || e.canvasHeight <= 0) return;
-
-    PixelImage canvas{e.canvasWidth, e.canvasHeight,
-                      std::vector<uint32_t>(size_t(e.canvasWidth) * size_t(e.canvasHeight), 0)};
-    const float maskX = e.hasMask ? e.mask.axisX : 0;
-    const float maskY = e.hasMask ? e.mask.axisY : 0;
-    const int width = e.hasMask ? std::min(e.mask.Width(), e.image.Width()) : e.image.Width();
-    const int height = e.hasMask ? std::min(e.mask.Height(), e.image.Height()) : e.image.Height();
-    if (e.image.loaded) {
-        const CopyMode mode = e.image.alpha ? CopyMode::Alpha : CopyMode::KeyBlack;
-        if (e.hasRotation) {
-            DrawTransformed(canvas, e.image.pixels, width, height,
-                            ElementTransform(dx, dy, e.image.axisX, e.image.axisY, angle, float(e.x) + maskX,
-                                             float(e.y) + maskY),
-                            e.image.alpha);
-        } else if (e.hasMask) {
-            CopyRegion(canvas, e.image.pixels, SaturatedSum(e.x, -int64_t(TruncateToInt32(e.image.axisX))),
-                       SaturatedSum(e.y, -int64_t(TruncateToInt32(e.image.axisY))),
-                       SaturatedSum(TruncateToInt32(dx), -int64_t(TruncateToInt32(maskX))),
-                       SaturatedSum(TruncateToInt32(dy), -int64_t(TruncateToInt32(maskY))), width, height, mode);
-        } else {
-            CopyRegion(canvas, e.image.pixels, SaturatedSum(TruncateToInt32(dx), e.x),
-                       SaturatedSum(TruncateToInt32(dy), e.y), 0, 0, e.image.Width(), e.image.Height(), mode);
-        }
-    }
-    if (e.hasMask && e.mask.loaded) {
-        CopyRegion(canvas, e.mask.pixels, e.x, e.y, 0, 0, e.mask.Width(), e.mask.Height(), CopyMode::KeyNearBlack);
-    }
-    CopyRegion(frame, canvas, originX, originY, 0, 0, canvas.width, canvas.height, CopyMode::KeyBlack);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -278,21 +225,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckImage(element->mask);
     }
 
-    // The frame and the gauge's place in it, as the renderer finds them. "ImageSizes", positions
-    // and offsets reach the int32 limits, where plain int sums overflow: here every sum of them is
-    // kept within int32, so the drawing rules see the extreme coordinates.
-    PixelImage frame{320, 240, std::vector<uint32_t>(320 * 240, 0x00336699u)};
-    const bool sized = document.largeWidth != 0 || document.largeHeight != 0;
-    const int width = sized ? document.largeWidth : document.background.Width();
-    const int height = sized ? document.largeHeight : document.background.Height();
-    const int originX = SaturatedSum(frame.width, -int64_t(width));
-    const int originY = int((int64_t(frame.height) - height) / 2);
+    // The frame, as the renderer draws it. Each element costs up to a 120 x 120 canvas: a dozen
+    // or so keep a run fast.
+    PixelImage frame{kGaugeFrameWidth, kGaugeFrameHeight,
+                     std::vector<uint32_t>(size_t(kGaugeFrameWidth) * kGaugeFrameHeight, 0x00336699u)};
+    const auto [originX, originY] = GaugeFrameOrigin(document);
     if (document.background.loaded) {
         CopyRegion(frame, document.background.pixels, originX, originY, 0, 0, document.background.Width(),
                    document.background.Height(), CopyMode::KeyNearBlack);
     }
-    // Each element costs up to a 120 x 120 canvas: a dozen or so keep a run fast.
     const size_t drawn = std::min<size_t>(document.elements.size(), 16);
-    for (size_t i = 0; i < drawn; ++i) DrawElement(*document.elements[i], variables, frame, originX, originY);
+    for (size_t i = 0; i < drawn; ++i) {
+        const CGaugeElement& element = *document.elements[i];
+        GaugeExpressionContext context{&variables, false};
+        const float angle = element.RotationAngle(context);
+        if (!(angle >= 0 && angle <= 360)) std::abort();
+        element.DrawElement(frame, originX, originY, &variables);
+    }
     return 0;
 }

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-inline constexpr int kGaugeFrameWidth = 320;
-inline constexpr int kGaugeFrameHeight = 240;
+#include "gauge/gauge_geometry.h"
 
 // An uncompressed top-down bitmap of 24 or 32 bits per pixel.
 BITMAPINFO TopDownFormat(int width, int height, int bitsPerPixel);

@@ -1,6 +1,7 @@
 #include "gauge/gauge_geometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -122,6 +123,11 @@ std::pair<float, float> ShiftOffsetFor(float v, const std::vector<NonlinearityPo
     const auto [s, e] = SegmentFor(v, table);
     const float t = (v - s->value) / (e->value - s->value);
     return {(e->x - s->x) * t + s->x, (e->y - s->y) * t + s->y};
+}
+
+int ClampedSum(int64_t a, int64_t b) {
+    const int64_t sum = a + b;
+    return int(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 void DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth, int sizeHeight,

@@ -7,6 +7,14 @@
 #include <utility>
 #include <vector>
 
+// The picture of the gauge display panel.
+inline constexpr int kGaugeFrameWidth = 320;
+inline constexpr int kGaugeFrameHeight = 240;
+
+// A sum of coordinates kept within int32: positions, pivots and offsets from gauge files and
+// expressions reach the int32 limits.
+int ClampedSum(int64_t a, int64_t b);
+
 // One row of a nonlinearity table.
 struct NonlinearityPoint {
     float value;

@@ -13,6 +13,8 @@
 #include "gauge/gauge_geometry.h"
 
 class CXmlNode;
+class GaugeVariables;
+struct GaugeExpressionContext;
 
 // One bitmap of the gauge: 32-bit pixels, top-down rows.
 struct CGaugeImage {
@@ -78,6 +80,13 @@ struct CGaugeElement {
     bool hasRotationMaximum = false;
     float rotationMaximum = 1000000;
     std::vector<NonlinearityPoint> nonlinearity;  // one table for the shift and the rotation
+
+    // One frame of the element: its expressions evaluated on one context (visibility, rotation,
+    // shift, in that order) against the variables, the image turned or slid on a black canvas of
+    // its own, the mask over it, and the canvas copied onto the frame at the gauge's origin.
+    void DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const;
+    float RotationAngle(GaugeExpressionContext& context) const;                // degrees, 0 ... 360
+    std::pair<float, float> ShiftOffset(GaugeExpressionContext& context) const;  // pixels
 };
 
 struct GaugeDocument {
@@ -89,6 +98,10 @@ struct GaugeDocument {
     std::wstring folder;
     std::wstring name;
 };
+
+// Where the gauge's top-left corner goes in the frame: right-aligned, centred vertically. A gauge
+// without "ImageSizes" is placed by its background's size.
+std::pair<int, int> GaugeFrameOrigin(const GaugeDocument& document);
 
 // What reading a gauge needs from its surroundings.
 struct GaugeLoadServices {

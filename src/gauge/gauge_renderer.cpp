@@ -1,14 +1,8 @@
 #include "gauge/gauge_renderer.h"
 
-#include <algorithm>
-
 #include "gauge/gauge_loader.h"
 
 namespace {
-
-float Evaluate(GaugeExpressionContext& context, const std::wstring& expression) {
-    return EvaluateExpression(context, expression.c_str(), expression.size());
-}
 
 // The target's bitmap as 32-bit top-down pixels, and back.
 bool ReadFrame(HDC target, PixelImage& frame) {
@@ -41,12 +35,7 @@ void CGaugeRenderer::LoadDebugGauge(GaugeVariables& variables) {
     ::LoadDebugGauge(m_document, variables);
 }
 
-std::pair<int, int> CGaugeRenderer::Origin() const {
-    const bool sized = m_document.largeWidth != 0 || m_document.largeHeight != 0;
-    const int width = sized ? m_document.largeWidth : m_document.background.Width();
-    const int height = sized ? m_document.largeHeight : m_document.background.Height();
-    return {kGaugeFrameWidth - width, (kGaugeFrameHeight - height) / 2};
-}
+std::pair<int, int> CGaugeRenderer::Origin() const { return GaugeFrameOrigin(m_document); }
 
 void CGaugeRenderer::Render(HDC target) {
     const auto [originX, originY] = Origin();
@@ -59,59 +48,10 @@ void CGaugeRenderer::Render(HDC target) {
             CopyRegion(frame, background.pixels, originX, originY, 0, 0, background.Width(), background.Height(),
                        CopyMode::KeyNearBlack);
         }
-        for (const auto& element : m_document.elements) DrawElement(*element, frame, originX, originY);
+        for (const auto& element : m_document.elements) element->DrawElement(frame, originX, originY, m_variables);
         WriteFrame(target, frame);
     }
     DrawLabels(target, originX);
-}
-
-float CGaugeRenderer::RotationAngle(const CGaugeElement& e, GaugeExpressionContext& context) {
-    if (!e.hasRotation) return 0;
-    const float v = ClampToLimits(Evaluate(context, e.rotationExpression), e.hasRotationMinimum, e.rotationMinimum,
-                                  e.hasRotationMaximum, e.rotationMaximum);
-    return RotationAngleFor(v, e.nonlinearity);
-}
-
-std::pair<float, float> CGaugeRenderer::ShiftOffset(const CGaugeElement& e, GaugeExpressionContext& context) {
-    if (!e.hasShift) return {0, 0};
-    const float v = ClampToLimits(Evaluate(context, e.shiftExpression), e.hasShiftMinimum, e.shiftMinimum,
-                                  e.hasShiftMaximum, e.shiftMaximum);
-    return ShiftOffsetFor(v, e.nonlinearity, e.scaleX, e.scaleY);
-}
-
-void CGaugeRenderer::DrawElement(const CGaugeElement& e, PixelImage& frame, int originX, int originY) {
-    GaugeExpressionContext context{m_variables, false};  // one context for the element's three expressions
-    if (e.hasVisibility && !(Evaluate(context, e.visibilityExpression) > 0.1f)) return;
-    const float angle = RotationAngle(e, context);
-    const auto [dx, dy] = ShiftOffset(e, context);
-    if (e.canvasWidth <= 0 || e.canvasHeight <= 0) return;
-
-    PixelImage canvas{e.canvasWidth, e.canvasHeight,
-                      std::vector<uint32_t>(size_t(e.canvasWidth) * size_t(e.canvasHeight), 0)};
-    const float maskX = e.hasMask ? e.mask.axisX : 0;
-    const float maskY = e.hasMask ? e.mask.axisY : 0;
-    const int width = e.hasMask ? std::min(e.mask.Width(), e.image.Width()) : e.image.Width();
-    const int height = e.hasMask ? std::min(e.mask.Height(), e.image.Height()) : e.image.Height();
-    if (e.image.loaded) {
-        const CopyMode mode = e.image.alpha ? CopyMode::Alpha : CopyMode::KeyBlack;
-        if (e.hasRotation) {
-            DrawTransformed(canvas, e.image.pixels, width, height,
-                            ElementTransform(dx, dy, e.image.axisX, e.image.axisY, angle, float(e.x) + maskX,
-                                             float(e.y) + maskY),
-                            e.image.alpha);
-        } else if (e.hasMask) {
-            CopyRegion(canvas, e.image.pixels, e.x - TruncateToInt32(e.image.axisX), e.y - TruncateToInt32(e.image.axisY),
-                       TruncateToInt32(dx) - TruncateToInt32(maskX), TruncateToInt32(dy) - TruncateToInt32(maskY),
-                       width, height, mode);
-        } else {
-            CopyRegion(canvas, e.image.pixels, TruncateToInt32(dx) + e.x, TruncateToInt32(dy) + e.y, 0, 0,
-                       e.image.Width(), e.image.Height(), mode);
-        }
-    }
-    if (e.hasMask && e.mask.loaded) {
-        CopyRegion(canvas, e.mask.pixels, e.x, e.y, 0, 0, e.mask.Width(), e.mask.Height(), CopyMode::KeyNearBlack);
-    }
-    CopyRegion(frame, canvas, originX, originY, 0, 0, canvas.width, canvas.height, CopyMode::KeyBlack);
 }
 
 void CGaugeRenderer::DrawLabels(HDC target, int originX) {

@@ -30,9 +30,6 @@ public:
     std::pair<int, int> Origin() const;
 
 private:
-    void DrawElement(const CGaugeElement& element, PixelImage& frame, int originX, int originY);
-    float RotationAngle(const CGaugeElement& element, GaugeExpressionContext& context);
-    std::pair<float, float> ShiftOffset(const CGaugeElement& element, GaugeExpressionContext& context);
     void DrawLabels(HDC target, int originX);
 
     GaugeDocument m_document;

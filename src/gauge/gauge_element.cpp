@@ -1,0 +1,70 @@
+// Drawing one element of a gauge, and placing the gauge in the frame: pure pixel rules, so a
+// frame is the same wherever it is drawn.
+#include <algorithm>
+
+#include "gauge/expression.h"
+#include "gauge/gauge_model.h"
+
+namespace {
+
+float Evaluate(GaugeExpressionContext& context, const std::wstring& expression) {
+    return EvaluateExpression(context, expression.c_str(), expression.size());
+}
+
+}  // namespace
+
+std::pair<int, int> GaugeFrameOrigin(const GaugeDocument& document) {
+    const bool sized = document.largeWidth != 0 || document.largeHeight != 0;
+    const int64_t width = sized ? document.largeWidth : document.background.Width();
+    const int64_t height = sized ? document.largeHeight : document.background.Height();
+    return {ClampedSum(kGaugeFrameWidth, -width), ClampedSum((kGaugeFrameHeight - height) / 2, 0)};
+}
+
+float CGaugeElement::RotationAngle(GaugeExpressionContext& context) const {
+    if (!hasRotation) return 0;
+    const float v = ClampToLimits(Evaluate(context, rotationExpression), hasRotationMinimum, rotationMinimum,
+                                  hasRotationMaximum, rotationMaximum);
+    return RotationAngleFor(v, nonlinearity);
+}
+
+std::pair<float, float> CGaugeElement::ShiftOffset(GaugeExpressionContext& context) const {
+    if (!hasShift) return {0, 0};
+    const float v = ClampToLimits(Evaluate(context, shiftExpression), hasShiftMinimum, shiftMinimum, hasShiftMaximum,
+                                  shiftMaximum);
+    return ShiftOffsetFor(v, nonlinearity, scaleX, scaleY);
+}
+
+void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const {
+    GaugeExpressionContext context{variables, false};  // one context for the element's three expressions
+    if (hasVisibility && !(Evaluate(context, visibilityExpression) > 0.1f)) return;
+    const float angle = RotationAngle(context);
+    const auto [dx, dy] = ShiftOffset(context);
+    if (canvasWidth <= 0 || canvasHeight <= 0) return;
+
+    PixelImage canvas{canvasWidth, canvasHeight, std::vector<uint32_t>(size_t(canvasWidth) * size_t(canvasHeight), 0)};
+    const float maskX = hasMask ? mask.axisX : 0;
+    const float maskY = hasMask ? mask.axisY : 0;
+    const int width = hasMask ? std::min(mask.Width(), image.Width()) : image.Width();
+    const int height = hasMask ? std::min(mask.Height(), image.Height()) : image.Height();
+    if (image.loaded) {
+        const CopyMode mode = image.alpha ? CopyMode::Alpha : CopyMode::KeyBlack;
+        if (hasRotation) {
+            DrawTransformed(canvas, image.pixels, width, height,
+                            ElementTransform(dx, dy, image.axisX, image.axisY, angle, float(x) + maskX, float(y) + maskY),
+                            image.alpha);
+        } else if (hasMask) {
+            // The shift moves the window into the image, as for a scale sliding behind a cut-out.
+            CopyRegion(canvas, image.pixels, ClampedSum(x, -int64_t(TruncateToInt32(image.axisX))),
+                       ClampedSum(y, -int64_t(TruncateToInt32(image.axisY))),
+                       ClampedSum(TruncateToInt32(dx), -int64_t(TruncateToInt32(maskX))),
+                       ClampedSum(TruncateToInt32(dy), -int64_t(TruncateToInt32(maskY))), width, height, mode);
+        } else {
+            CopyRegion(canvas, image.pixels, ClampedSum(TruncateToInt32(dx), x), ClampedSum(TruncateToInt32(dy), y), 0,
+                       0, image.Width(), image.Height(), mode);
+        }
+    }
+    if (hasMask && mask.loaded) {
+        CopyRegion(canvas, mask.pixels, x, y, 0, 0, mask.Width(), mask.Height(), CopyMode::KeyNearBlack);
+    }
+    CopyRegion(frame, canvas, originX, originY, 0, 0, canvas.width, canvas.height, CopyMode::KeyBlack);
+}

@@ -1,0 +1,78 @@
+// Drawing an element at coordinates from the far ends of what gauge files and expressions can
+// give: positions, pivots and offsets at the int32 limits draw nothing and do no harm.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "gauge/gauge_model.h"
+#include "gauge/gauge_variables.h"
+
+namespace {
+
+CGaugeImage Solid(int width, int height, uint32_t color, float axisX = 0, float axisY = 0) {
+    CGaugeImage image;
+    image.Keep(PixelImage{width, height, std::vector<uint32_t>(size_t(width) * size_t(height), color)}, axisX, axisY,
+               false);
+    return image;
+}
+
+PixelImage BlankFrame() {
+    return PixelImage{kGaugeFrameWidth, kGaugeFrameHeight,
+                      std::vector<uint32_t>(size_t(kGaugeFrameWidth) * kGaugeFrameHeight, 0x123456)};
+}
+
+}  // namespace
+
+TEST(GaugeElement, ExtremeCoordinatesDrawNothingOutsideTheCanvas) {
+    const struct {
+        const char* what;
+        int32_t x, y;
+        float axisX, maskAxisX;
+        bool mask;
+        const wchar_t* shift;
+    } cases[] = {
+        {"position at the top", INT32_MAX, INT32_MAX, 0, 0, false, nullptr},
+        {"position at the bottom", INT32_MIN, INT32_MIN, 0, 0, false, nullptr},
+        {"huge shift from the top", INT32_MAX, INT32_MAX, 0, 0, false, L"2147483647 2147483647 *"},
+        {"huge negative shift", 0, 0, 0, 0, false, L"2147483647 /-/ 2147483647 *"},
+        {"mask, pivot at the bottom", 0, 0, -3.0e38f, 0, true, nullptr},
+        {"mask, pivot at the top", INT32_MIN, 0, 3.0e38f, 0, true, nullptr},
+        {"mask, huge shift and mask pivot", 0, 0, 0, 3.0e38f, true, L"2147483647 /-/ 2147483647 *"},
+    };
+    for (const auto& c : cases) {
+        CGaugeElement element(16, 16);
+        element.x = c.x;
+        element.y = c.y;
+        element.hasImage = true;
+        element.image = Solid(4, 4, 0xFF0000, c.axisX, 0);
+        if (c.mask) {
+            element.hasMask = true;
+            element.mask = Solid(4, 4, 0x010101, c.maskAxisX, 0);
+        }
+        if (c.shift) {
+            element.hasShift = true;
+            element.shiftExpression = c.shift;
+        }
+        GaugeVariables variables;
+        PixelImage frame = BlankFrame();
+        element.DrawElement(frame, 300, 220, &variables);
+        EXPECT_EQ(frame.pixels, BlankFrame().pixels) << c.what;
+    }
+}
+
+TEST(GaugeElement, TheOriginOfAnySizeStaysInRange) {
+    const struct {
+        int32_t largeWidth, largeHeight;
+        std::pair<int, int> origin;
+    } cases[] = {
+        {280, 200, {40, 20}},
+        {INT32_MIN, INT32_MIN, {INT32_MAX, 1073741944}},
+        {INT32_MAX, INT32_MAX, {320 - INT32_MAX, -1073741703}},
+    };
+    for (const auto& c : cases) {
+        GaugeDocument document;
+        document.largeWidth = c.largeWidth;
+        document.largeHeight = c.largeHeight;
+        EXPECT_EQ(GaugeFrameOrigin(document), c.origin) << c.largeWidth;
+    }
+}
