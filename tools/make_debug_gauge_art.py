@@ -19,8 +19,8 @@ windows only, and nothing is antialiased (a blended edge pixel next to a key col
 fringe).
 
     python3 tools/make_debug_gauge_art.py OUT_DIR --preview PREVIEW_DIR
-also writes PNG copies (plain and enlarged) and whole frames composed the way the renderer
-composes them, to check the art by eye.
+also writes PNG copies (plain and enlarged) to check the art by eye; whole frames come from the
+gauge tool (NuvikGaugeTool.exe render), which draws them with the add-on's own engine.
 
 The geometry below is fixed by the gauge's definition in CGaugeRenderer::LoadDebugGauge (image
 sizes, axes, the knots table, the slide of the pressure scale); the art has to line up with it.
@@ -41,11 +41,8 @@ TAS_AXIS_ON_DIAL = (76.5, 78.09375)   # the ring's mask axis: where the ring's a
 TAS_AXIS = (66.9375, 58.96875)        # the ring's turning axis in its own image
 INHG_IMAGE_AXIS = (204.70313, 1.6363)
 INHG_MASK_AXIS = (71.71875, 22.3125)
-INHG_SCALE = 50.0                     # slide in pixels per radian of twice Var1 (Var1 in degrees)
 NEEDLE_AXIS = (24.117647, 6.5)
-KNOB_POSITION = (122, 127)
 KNOB_AXIS = (13.546875, 14.34375)
-CANVAS = 153
 
 # The needle's table: knots and a point on the scale; the needle points from the dial centre at
 # that point, and turns linearly in knots between neighbouring points.
@@ -480,94 +477,18 @@ def write_file(path, data):
     os.replace(temporary, path)
 
 
-# ---------------------------------------------------------------------------------------------
-# The preview composes frames the way the renderer does (a 153 x 153 black canvas per element,
-# nearest-pixel turning, the background as the mask, black left out when the canvas is copied).
-
-def copy_region(target, source, x, y, source_x, source_y, width, height, key):
-    for j in range(height):
-        sy, ty = source_y + j, y + j
-        if not (0 <= sy < source.height and 0 <= ty < target.height):
-            continue
-        for i in range(width):
-            sx, tx = source_x + i, x + i
-            if not (0 <= sx < source.width and 0 <= tx < target.width):
-                continue
-            pixel = source.get(sx, sy)
-            if pixel != key:
-                target.put(tx, ty, pixel)
-
-
-def draw_turned(canvas, source, width, height, axis, angle, target_point):
-    """The source turned counter-clockwise on screen by angle degrees about axis, axis landing on
-    target_point; each canvas pixel centre takes the source pixel it maps back into."""
-    theta = math.radians(angle)
-    c, s = math.cos(theta), math.sin(theta)
-    for cy in range(canvas.height):
-        for cx in range(canvas.width):
-            x, y = cx + 0.5 - target_point[0], cy + 0.5 - target_point[1]
-            sx, sy = x * c - y * s + axis[0], x * s + y * c + axis[1]
-            if 0 <= sx < width and 0 <= sy < height:
-                pixel = source.get(int(sx), int(sy))
-                if pixel != KEY_BLACK:
-                    canvas.put(cx, cy, pixel)
-
-
-def compose(images, var1, knots):
-    frame = Image(320, 240, KEY_BLACK)
-    background = images["Airspeed_Background.bmp"]
-    ox, oy = 320 - background.width, (240 - background.height) // 2
-    copy_region(frame, background, ox, oy, 0, 0, background.width, background.height, WINDOW)
-    radians = var1 * math.pi / 180.0
-
-    def finish(canvas):
-        copy_region(canvas, background, 0, 0, 0, 0, background.width, background.height, WINDOW)
-        copy_region(frame, canvas, ox, oy, 0, 0, CANVAS, CANVAS, KEY_BLACK)
-
-    ring = images["Airspeed_TAS.bmp"]
-    canvas = Image(CANVAS, CANVAS, KEY_BLACK)
-    draw_turned(canvas, ring, min(background.width, ring.width), min(background.height, ring.height),
-                TAS_AXIS, -math.degrees(2.0 * radians), TAS_AXIS_ON_DIAL)
-    finish(canvas)
-
-    scale = images["Airspeed_INHG.bmp"]
-    canvas = Image(CANVAS, CANVAS, KEY_BLACK)
-    shift = int(2.0 * radians * INHG_SCALE)
-    copy_region(canvas, scale, -int(INHG_IMAGE_AXIS[0]), -int(INHG_IMAGE_AXIS[1]),
-                shift - int(INHG_MASK_AXIS[0]), -int(INHG_MASK_AXIS[1]),
-                min(background.width, scale.width), min(background.height, scale.height), KEY_BLACK)
-    finish(canvas)
-
-    needle = images["Airspeed_Needle.bmp"]
-    canvas = Image(CANVAS, CANVAS, KEY_BLACK)
-    draw_turned(canvas, needle, needle.width, needle.height, NEEDLE_AXIS,
-                90.0 - knots_bearing(max(0.0, min(260.0, knots))), DIAL_CENTRE)
-    copy_region(frame, canvas, ox, oy, 0, 0, CANVAS, CANVAS, KEY_BLACK)
-
-    knob = images["Airspeed_Knob.bmp"]
-    canvas = Image(CANVAS, CANVAS, KEY_BLACK)
-    draw_turned(canvas, knob, knob.width, knob.height, KNOB_AXIS, -var1, KNOB_POSITION)
-    copy_region(frame, canvas, ox, oy, 0, 0, CANVAS, CANVAS, KEY_BLACK)
-    return frame
-
-
 def write_preview(folder, images):
     os.makedirs(folder, exist_ok=True)
     for name, image in images.items():
         title = os.path.splitext(name)[0]
         write_file(os.path.join(folder, title + ".png"), png_bytes(image))
         write_file(os.path.join(folder, title + "_x4.png"), png_bytes(image.scaled(4)))
-    for var1, knots in ((10, 120), (0, 0), (-30, 50), (30, 260)):
-        frame = compose(images, var1, knots)
-        title = "gauge_var1_%+d_%dkt" % (var1, knots)
-        write_file(os.path.join(folder, title + ".png"), png_bytes(frame))
-        write_file(os.path.join(folder, title + "_x3.png"), png_bytes(frame.scaled(3)))
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description="Draws the bitmaps of the built-in debug airspeed gauge.")
     parser.add_argument("out_dir", help="folder for the five .bmp files (made if missing)")
-    parser.add_argument("--preview", metavar="DIR", help="also write PNG copies and composed frames here")
+    parser.add_argument("--preview", metavar="DIR", help="also write PNG copies of the images here")
     arguments = parser.parse_args(argv)
 
     images = {
