@@ -65,11 +65,14 @@ void GaugeVariables::RegisterExpressionVariables(std::wstring_view text) {
     m_workingValues.assign(static_cast<size_t>(m_count), 0.0f);
 }
 
-float* GaugeVariables::FindWorkingValue(std::wstring_view name, std::wstring_view units) {
+int32_t GaugeVariables::DatumIndex(std::wstring_view name, std::wstring_view units) {
     const auto found = m_simulatorVariables.find(SimulatorKey(name, units));
-    if (found == m_simulatorVariables.end()) return nullptr;
+    return found == m_simulatorVariables.end() ? -1 : found->second;
+}
+
+float* GaugeVariables::FindWorkingValue(std::wstring_view name, std::wstring_view units) {
     // A variable registered after the arrays were last sized has no value yet.
-    const int32_t index = found->second;
+    const int32_t index = DatumIndex(name, units);
     if (index < 0 || index >= m_count || static_cast<size_t>(index) >= m_workingValues.size()) return nullptr;
     return &m_workingValues[static_cast<size_t>(index)];
 }

@@ -57,6 +57,9 @@ public:
     // Makes the received values those that expressions read.
     void CopyReceivedToWorking();
 
+    // The datum index of a registered simulator variable (its place in ReceiveValues' block), or -1.
+    int32_t DatumIndex(std::wstring_view name, std::wstring_view units);
+
     // Simulator variables registered so far; also the next datum index.
     int32_t Count() const { return m_count; }
     // "name,units" -> datum index, and name -> value; both ignore ASCII letter case.

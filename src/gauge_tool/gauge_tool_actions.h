@@ -22,4 +22,4 @@ GaugeToolPressResult PressGaugeButton(const GaugeDocument& document, GaugeVariab
                                       GaugeToolButton button);
 
 // The eval command's output: the result with %.9g, then every local as NAME=VALUE, sorted.
-std::string FormatGaugeToolEvaluation(float result, const GaugeVariables& variables);
+std::wstring FormatGaugeToolEvaluation(float result, const GaugeVariables& variables);

@@ -115,7 +115,7 @@ int Evaluate(const GaugeToolCommand& command) {
     ApplySettings(variables, command.settings);
     GaugeExpressionContext context{&variables, false};
     const float result = EvaluateExpression(context, command.expression.c_str(), command.expression.size());
-    std::fputs(FormatGaugeToolEvaluation(result, variables).c_str(), stdout);
+    Print(stdout, FormatGaugeToolEvaluation(result, variables));
     return 0;
 }
 

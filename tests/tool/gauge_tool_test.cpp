@@ -39,10 +39,15 @@ struct ToolRun {
     std::string err;
 };
 
+// The running test's own folder.
+std::wstring Folder() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return kBuild + L"\\tool-tests\\" + fs::path(test->name()).wstring();
+}
+
 // Runs the tool from the build folder with its output in files of the test's own folder.
 ToolRun RunTool(const std::wstring& arguments) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::wstring folder = kBuild + L"\\tool-tests\\" + fs::path(test->name()).wstring();
+    const std::wstring folder = Folder();
     fs::create_directories(folder);
     // Files of their own for each run: Wine may close an ended child's handles a moment late.
     static int run = 0;
@@ -75,11 +80,6 @@ ToolRun RunTool(const std::wstring& arguments) {
     result.out = ReadAll(outPath);
     result.err = ReadAll(errPath);
     return result;
-}
-
-std::wstring Folder() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return kBuild + L"\\tool-tests\\" + fs::path(test->name()).wstring();
 }
 
 // Differing pixels between two frames, and where the first one is.
@@ -190,6 +190,8 @@ TEST_F(GaugeTool, EvalPrintsTheResultAndTheLocalsItLeft) {
         {L"eval \"(G:Var1) 1 - 30 /-/ max d (&gt;G:Var1)\" --set G:Var1=-30", "-30\nVar1=-30\n"},
         {L"eval \"(A:Heading,degrees)\" --set \"A:Altitude,feet=100\"", "0\n"},
         {L"eval \"\"", "0\n"},
+        // Local names leave the tool in UTF-8.
+        {L"eval \"1 (&gt;L:\u00c9t\u00e9)\"", "1\n\xc3\x89t\xc3\xa9=1\n"},
     };
     for (const auto& c : cases) {
         const ToolRun run = RunTool(c.arguments);

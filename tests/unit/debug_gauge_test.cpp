@@ -18,19 +18,14 @@ struct Loaded {
 
     explicit Loaded(bool withOwnBackground = false) {
         if (withOwnBackground) {
-            document.background.loaded = true;
-            document.background.pixels = PixelImage{2, 2, std::vector<uint32_t>(4, 0x123456)};
+            document.background.Keep(PixelImage{2, 2, std::vector<uint32_t>(4, 0x123456)}, 0, 0, false);
             document.elements.push_back(std::make_unique<CGaugeElement>(2, 2));
         }
         GaugeLoadServices services;
         services.loadImage = [this](CGaugeImage& image, const std::wstring& path, float ax, float ay, bool alpha) {
             if (image.loaded) return false;
             paths.insert(path);
-            image.loaded = true;
-            image.pixels = PixelImage{4, 4, std::vector<uint32_t>(16, 0xFFFFFF)};
-            image.axisX = ax;
-            image.axisY = ay;
-            image.alpha = alpha;
+            image.Keep(PixelImage{4, 4, std::vector<uint32_t>(16, 0xFFFFFF)}, ax, ay, alpha);
             return true;
         };
         services.registerExpression = [this](const std::wstring& e) { variables.RegisterExpressionVariables(e); };

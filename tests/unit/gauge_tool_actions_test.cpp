@@ -60,6 +60,6 @@ TEST(GaugeToolActions, ButtonsTakeTheirPairsAction) {
 TEST(GaugeToolActions, EvaluationPrintsTheResultThenTheLocalsSorted) {
     GaugeVariables variables;
     const float result = Evaluate(variables, L"2 (&gt;L:zeta) 1 3 / d (&gt;L:Alpha) (L:\u00c9t\u00e9)");
-    EXPECT_EQ(FormatGaugeToolEvaluation(result, variables), "0\nAlpha=0.333333343\nzeta=2\n\xc3\x89t\xc3\xa9=0\n");
-    EXPECT_EQ(FormatGaugeToolEvaluation(1e10f, GaugeVariables()), "1e+10\n");
+    EXPECT_EQ(FormatGaugeToolEvaluation(result, variables), L"0\nAlpha=0.333333343\nzeta=2\n\u00c9t\u00e9=0\n");
+    EXPECT_EQ(FormatGaugeToolEvaluation(1e10f, GaugeVariables()), L"1e+10\n");
 }
