@@ -1,11 +1,11 @@
 #include <atomic>
-#include <mutex>
 #include <string>
 
 #include "host/simconnect_api.h"
 #include "host/trace_log.h"
 #include "installer/path_rules.h"
 #include "installer/simulator_folders.h"
+#include "support/bound_table.h"
 #include "support/entry_point.h"
 
 namespace {
@@ -91,27 +91,15 @@ SimConnectTable BindSimConnectLibrary(const std::wstring& programFolder, bool th
 
 namespace {
 
-struct Binding {
-    std::once_flag once;
-    SimConnectTable table{};
-};
-
-Binding& TheBinding() {
-    static Binding binding;
-    return binding;
+BoundTable<SimConnectTable>& TheTable() {
+    static BoundTable<SimConnectTable> table;
+    return table;
 }
 
 }  // namespace
 
 const SimConnectTable& GetSimConnectTable() {
-    Binding& binding = TheBinding();
-    std::call_once(binding.once,
-                   [&] { binding.table = BindSimConnectLibrary(GetDirectoryPart(GetProgramPath(), true), true); });
-    return binding.table;
+    return TheTable().Get([] { return BindSimConnectLibrary(GetDirectoryPart(GetProgramPath(), true), true); });
 }
 
-void SetSimConnectTable(const SimConnectTable& table) {
-    Binding& binding = TheBinding();
-    std::call_once(binding.once, [] {});
-    binding.table = table;
-}
+void SetSimConnectTable(const SimConnectTable& table) { TheTable().Set(table); }

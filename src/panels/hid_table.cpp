@@ -1,7 +1,6 @@
 #include "panels/hid_table.h"
+#include "support/bound_table.h"
 #include "support/entry_point.h"
-
-#include <mutex>
 
 namespace {
 
@@ -47,26 +46,13 @@ HidTable BindSystemLibraries() {
     return table;  // the libraries stay loaded for the life of the process
 }
 
-struct Binding {
-    std::once_flag once;
-    HidTable table{};
-};
-
-Binding& TheBinding() {
-    static Binding binding;
-    return binding;
+BoundTable<HidTable>& TheTable() {
+    static BoundTable<HidTable> table;
+    return table;
 }
 
 }  // namespace
 
-const HidTable& GetHidTable() {
-    Binding& binding = TheBinding();
-    std::call_once(binding.once, [&] { binding.table = BindSystemLibraries(); });
-    return binding.table;
-}
+const HidTable& GetHidTable() { return TheTable().Get(BindSystemLibraries); }
 
-void SetHidTable(const HidTable& table) {
-    Binding& binding = TheBinding();
-    std::call_once(binding.once, [] {});
-    binding.table = table;
-}
+void SetHidTable(const HidTable& table) { TheTable().Set(table); }
