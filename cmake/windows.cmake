@@ -149,6 +149,7 @@ target_sources(nuvik_win PRIVATE
   src/support/xml_loader.cpp
   src/support/xml_document.cpp
   src/support/cab_extractor.cpp
+  src/support/cab_output_file.cpp
 )
 # The tests' cabinets: made by gcab on the Linux side before the tests run (a CTest fixture).
 find_program(NUVIK_GCAB gcab REQUIRED)
