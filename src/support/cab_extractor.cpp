@@ -222,7 +222,7 @@ INT_PTR CabExtractor::OnCopyFile(const FDINOTIFICATION& record) {
         return 0;
     }
     CreateFolderTree(DecodePath(outputFolder));
-    std::unique_ptr<CCabOutputFile> output = CCabOutputFile::Create(DecodePath(fullPath));
+    std::unique_ptr<CCabOutputFile> output = CCabOutputFile::Create(DecodePath(fullPath), record.cb);
     if (!output) {
         m_overrideCode = kCabErrorWriteFailed;
         return -1;

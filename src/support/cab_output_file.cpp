@@ -37,22 +37,25 @@ unsigned NextTemporaryNumber() {
 
 }  // namespace
 
-std::unique_ptr<CCabOutputFile> CCabOutputFile::Create(const std::wstring& finalPath) {
+std::unique_ptr<CCabOutputFile> CCabOutputFile::Create(const std::wstring& finalPath, uint64_t size) {
     const size_t slash = finalPath.rfind(L'\\');
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : finalPath.substr(0, slash + 1);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::wstring temporaryPath = folder + TemporaryName(NextTemporaryNumber());
         const int descriptor = _wsopen(temporaryPath.c_str(), kTemporaryOpenFlags, _SH_DENYNO, kOutputPermission);
         if (descriptor >= 0) {
-            return std::unique_ptr<CCabOutputFile>(new CCabOutputFile(temporaryPath, finalPath, descriptor));
+            return std::unique_ptr<CCabOutputFile>(new CCabOutputFile(temporaryPath, finalPath, size, descriptor));
         }
         if (errno != EEXIST) break;
     }
     return nullptr;
 }
 
-CCabOutputFile::CCabOutputFile(std::wstring temporaryPath, std::wstring finalPath, int descriptor)
-    : m_temporaryPath(std::move(temporaryPath)), m_finalPath(std::move(finalPath)), m_handle{descriptor, false} {}
+CCabOutputFile::CCabOutputFile(std::wstring temporaryPath, std::wstring finalPath, uint64_t size, int descriptor)
+    : m_temporaryPath(std::move(temporaryPath)),
+      m_finalPath(std::move(finalPath)),
+      m_size(size),
+      m_handle{descriptor, false} {}
 
 CCabOutputFile::~CCabOutputFile() {
     Close();
@@ -66,6 +69,11 @@ void CCabOutputFile::Close() {
 
 bool CCabOutputFile::PutInPlace() {
     Close();
+    // The library may announce the end of a file it could not finish (a cabinet that breaks
+    // off inside it): only a file of the size the cabinet gives is complete.
+    WIN32_FILE_ATTRIBUTE_DATA written;
+    if (!GetFileAttributesExW(m_temporaryPath.c_str(), GetFileExInfoStandard, &written)) return false;
+    if ((uint64_t(written.nFileSizeHigh) << 32 | written.nFileSizeLow) != m_size) return false;
     const DWORD previous = GetFileAttributesW(m_finalPath.c_str());
     const bool replacesFile = previous != INVALID_FILE_ATTRIBUTES && !(previous & FILE_ATTRIBUTE_DIRECTORY);
     if (replacesFile) SetFileAttributesW(m_finalPath.c_str(), FILE_ATTRIBUTE_NORMAL);  // read-only gives way

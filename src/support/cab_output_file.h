@@ -4,6 +4,7 @@
 // where a good one was.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,9 +19,9 @@ struct CabFileHandle {
 
 class CCabOutputFile {
 public:
-    // Creates an empty temporary file in the folder of finalPath (which must exist); none
-    // when it cannot be created.
-    static std::unique_ptr<CCabOutputFile> Create(const std::wstring& finalPath);
+    // Creates an empty temporary file in the folder of finalPath (which must exist), for a
+    // file of the given size; none when it cannot be created.
+    static std::unique_ptr<CCabOutputFile> Create(const std::wstring& finalPath, uint64_t size);
     // Closes the file and deletes it unless it was put in place.
     ~CCabOutputFile();
     CCabOutputFile(const CCabOutputFile&) = delete;
@@ -29,17 +30,19 @@ public:
     CabFileHandle* Handle() { return &m_handle; }
     const std::wstring& FinalPath() const { return m_finalPath; }
 
-    // Closes the file and renames it over the final path, replacing a read-only file there.
-    // False when it could not be put in place: whatever holds the final name is left as it
-    // was, and the temporary file goes with this object.
+    // Closes the file and, when it has its full size, renames it over the final path,
+    // replacing a read-only file there. False when it is short or could not be put in place:
+    // whatever holds the final name is left as it was, and the temporary file goes with this
+    // object.
     bool PutInPlace();
 
 private:
-    CCabOutputFile(std::wstring temporaryPath, std::wstring finalPath, int descriptor);
+    CCabOutputFile(std::wstring temporaryPath, std::wstring finalPath, uint64_t size, int descriptor);
     void Close();
 
     std::wstring m_temporaryPath;
     std::wstring m_finalPath;
+    uint64_t m_size;
     CabFileHandle m_handle;
     bool m_inPlace = false;
 };
