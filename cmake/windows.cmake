@@ -167,7 +167,13 @@ add_executable(nuvik_support_tests
   tests/support/temp_folder.cpp
 )
 target_link_libraries(nuvik_support_tests PRIVATE nuvik_test_support GTest::gtest_main)
-target_compile_definitions(nuvik_support_tests PRIVATE NUVIK_CAB_FIXTURES="${NUVIK_CAB_FIXTURES}")
+# A cabinet library that fails without announcing the end of the file it was writing.
+add_library(NuvikFdiStandIn SHARED tests/support/fdi_stand_in.cpp)
+set_target_properties(NuvikFdiStandIn PROPERTIES PREFIX "")
+nuvik_warnings(NuvikFdiStandIn)
+add_dependencies(nuvik_support_tests NuvikFdiStandIn)
+target_compile_definitions(nuvik_support_tests PRIVATE NUVIK_CAB_FIXTURES="${NUVIK_CAB_FIXTURES}"
+                           NUVIK_FDI_STAND_IN="$<TARGET_FILE:NuvikFdiStandIn>")
 nuvik_warnings(nuvik_support_tests)
 gtest_discover_tests(nuvik_support_tests TEST_PREFIX "win." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES FIXTURES_REQUIRED cabinets)

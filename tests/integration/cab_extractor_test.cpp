@@ -467,6 +467,26 @@ TEST(CabExtractor, AFailedCabinetLeavesExistingFilesAsTheyWere) {
     EXPECT_EQ(Inventory(target), expected) << Listed(Inventory(target));
 }
 
+// A library that gives up without announcing the end of the file it was writing leaves the
+// extractor holding that output: by the time ExtractCab returns, its temporary file is gone
+// and the file it would have replaced is untouched, whether or not the library closed the
+// handle itself.
+TEST(CabExtractor, AFileTheLibraryLeavesUnfinishedIsRemoved) {
+    const std::wstring standIn = WindowsPathOf(NUVIK_FDI_STAND_IN);
+    for (const wchar_t* cabinet : {L"leaves-open.cab", L"closes-first.cab"}) {
+        CTempFolder folder(L"cab-open");
+        const std::wstring target = folder / L"out";
+        ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+        ASSERT_TRUE(WriteFileBytes(target + L"\\half.txt", "the good old file"));
+        CabExtractor extractor(standIn.c_str());
+        ASSERT_TRUE(extractor.InitializeFdi()) << extractor.LastErrorText();
+        EXPECT_FALSE(extractor.ExtractCab(folder / cabinet, target));
+        EXPECT_EQ(extractor.LastErrorText(), L"Corrupt cabinet");
+        EXPECT_EQ(ReadFileBytes(target + L"\\half.txt"), "the good old file") << cabinet;
+        EXPECT_EQ(Inventory(target), std::set<std::wstring>{L"half.txt"}) << cabinet << " " << Listed(Inventory(target));
+    }
+}
+
 TEST(CabExtractor, AnEntryWhosePathIsTooLongIsSkipped) {
     CTempFolder folder(L"cab-long");
     const std::string longName = std::string(120, 'n') + "\\" + std::string(120, 'm') + ".txt";
