@@ -1,9 +1,7 @@
 #include "support/cab_extractor.h"
 
-#include <fcntl.h>
 #include <io.h>
 #include <share.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -49,8 +47,8 @@ UINT DIAMONDAPI CabWrite(INT_PTR handle, void* buffer, UINT size) {
     return static_cast<UINT>(_write(FileOf(handle)->descriptor, buffer, size));
 }
 
-// Moving from one cabinet of a set to the next, the library also closes a handle of 0 that it
-// never opened.
+// 0 and -1 name no file, yet the library closes them too: following a cabinet set, Wine's
+// closes a handle of 0 it never opened.
 int DIAMONDAPI CabClose(INT_PTR handle) {
     if (handle == 0 || handle == -1) return -1;
     CabFileHandle* file = FileOf(handle);
@@ -232,15 +230,13 @@ INT_PTR CabExtractor::OnCopyFile(const FDINOTIFICATION& record) {
     return handle;
 }
 
-// The file is complete: it replaces the one of its name, then takes the cabinet's time stamp
-// and attributes.
+// The library is done with the file: when complete, it replaces the one of its name and takes
+// the cabinet's time stamp and attributes.
 INT_PTR CabExtractor::OnCloseFile(const FDINOTIFICATION& record) {
-    const auto open = std::find_if(m_openOutputs.begin(), m_openOutputs.end(),
-                                   [&](const auto& output) { return reinterpret_cast<INT_PTR>(output->Handle()) == record.hf; });
-    if (open == m_openOutputs.end()) {
-        CabClose(record.hf);
-        return TRUE;
-    }
+    const auto open = std::find_if(m_openOutputs.begin(), m_openOutputs.end(), [&](const auto& output) {
+        return reinterpret_cast<INT_PTR>(output->Handle()) == record.hf;
+    });
+    if (open == m_openOutputs.end()) return TRUE;  // not a handle this extractor gave out
     const std::unique_ptr<CCabOutputFile> output = std::move(*open);
     m_openOutputs.erase(open);
     if (!output->PutInPlace()) {

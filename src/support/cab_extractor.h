@@ -14,9 +14,10 @@
 class CabExtractor {
 public:
     CabExtractor() = default;
-    // Tests name a library the system folder lacks, to see the extractor without one.
+    // Tests name a library the system folder lacks, to see the extractor without one, or a
+    // stand-in library by its full path.
     explicit CabExtractor(const wchar_t* libraryName) : m_libraryName(libraryName) {}
-    ~CabExtractor();  // removes the temporary file of an output still open
+    ~CabExtractor();
     CabExtractor(const CabExtractor&) = delete;
     CabExtractor& operator=(const CabExtractor&) = delete;
 
@@ -49,8 +50,8 @@ private:
     std::string m_targetFolder;   // encoded, ends in a backslash
     std::string m_nextCabinet;    // encoded name of the cabinet that follows in the set
     std::vector<std::string> m_visitedCabinets;  // of this extraction, a set that loops ends
-    // Outputs between their copy and close notifications. The library sends no close
-    // notification for the file it was writing when it fails.
+    // Outputs between their copy and close notifications. A library that fails may never
+    // send the close notification of the file it was writing.
     std::vector<std::unique_ptr<CCabOutputFile>> m_openOutputs;
     bool m_cabinetInfoSeen = false;  // the current FDICopy has reported its own cabinet
     HMODULE m_library = nullptr;

@@ -16,8 +16,8 @@ constexpr int kTemporaryOpenFlags = _O_BINARY | _O_CREAT | _O_EXCL | _O_WRONLY |
 constexpr int kOutputPermission = _S_IREAD | _S_IWRITE;
 constexpr int kNameAttempts = 64;
 
-// Six characters, so that a temporary path is at most five characters longer than the
-// longest final path the extractor accepts (254 bytes) and stays within MAX_PATH.
+// Six characters: a final path has at most 254 characters, one or more of them its name, so
+// the temporary path beside it stays within MAX_PATH (259 and the terminator).
 std::wstring TemporaryName(unsigned number) {
     constexpr wchar_t kDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
     std::wstring name = L"~00000";
