@@ -151,6 +151,7 @@ target_sources(nuvik_win PRIVATE
   src/support/xml_loader.cpp
   src/support/xml_document.cpp
   src/support/cab_extractor.cpp
+  src/support/cab_output_file.cpp
 )
 # The tests' cabinets: made by gcab on the Linux side before the tests run (a CTest fixture).
 find_program(NUVIK_GCAB gcab REQUIRED)
@@ -168,7 +169,13 @@ add_executable(nuvik_support_tests
   tests/support/temp_folder.cpp
 )
 target_link_libraries(nuvik_support_tests PRIVATE nuvik_test_support GTest::gtest_main)
-target_compile_definitions(nuvik_support_tests PRIVATE NUVIK_CAB_FIXTURES="${NUVIK_CAB_FIXTURES}")
+# A cabinet library that fails without announcing the end of the file it was writing.
+add_library(NuvikFdiStandIn SHARED tests/support/fdi_stand_in.cpp)
+set_target_properties(NuvikFdiStandIn PROPERTIES PREFIX "")
+nuvik_warnings(NuvikFdiStandIn)
+add_dependencies(nuvik_support_tests NuvikFdiStandIn)
+target_compile_definitions(nuvik_support_tests PRIVATE NUVIK_CAB_FIXTURES="${NUVIK_CAB_FIXTURES}"
+                           NUVIK_FDI_STAND_IN="$<TARGET_FILE:NuvikFdiStandIn>")
 nuvik_warnings(nuvik_support_tests)
 gtest_discover_tests(nuvik_support_tests TEST_PREFIX "win." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES FIXTURES_REQUIRED cabinets)

@@ -1,14 +1,15 @@
 #include "support/cab_extractor.h"
 
-#include <fcntl.h>
 #include <io.h>
 #include <share.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "support/ascii_case.h"
+#include "support/cab_output_file.h"
 #include "support/cab_path_codec.h"
 #include "support/cab_rules.h"
 #include "support/entry_point.h"
@@ -17,8 +18,6 @@ namespace {
 
 // Cabinet paths are limited to what the library's narrow buffers hold.
 constexpr size_t kMaxPathBytes = 255;
-constexpr int kOutputOpenFlags = _O_BINARY | _O_CREAT | _O_TRUNC | _O_WRONLY | _O_SEQUENTIAL;  // 0x8321
-constexpr int kOutputPermission = _S_IREAD | _S_IWRITE;                                        // 0x180
 constexpr USHORT kTimeIsUniversal = 0x100;
 constexpr USHORT kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                    FILE_ATTRIBUTE_ARCHIVE;  // 0x27
@@ -26,27 +25,41 @@ constexpr USHORT kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDD
 void* DIAMONDAPI CabAlloc(ULONG size) { return operator new(size, std::nothrow); }
 void DIAMONDAPI CabFree(void* block) { operator delete(block); }
 
-// Paths are always opened through the wide calls: the narrow ones would read the bytes
-// 0x80-0xFF in the system's code page, which names another file outside Western locales.
+CabFileHandle* FileOf(INT_PTR handle) { return reinterpret_cast<CabFileHandle*>(handle); }
+
+// The library opens the cabinets it reads here. Paths are always opened through the wide
+// calls: the narrow ones would read the bytes 0x80-0xFF in the system's code page, which
+// names another file outside Western locales.
 INT_PTR DIAMONDAPI CabOpen(char* encodedPath, int flags, int permission) {
     const std::wstring path = DecodePath(encodedPath);
-    if (flags & _O_CREAT) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // replace a read-only file
-    const int handle = _wsopen(path.c_str(), flags, _SH_DENYNO, permission);
-    return handle < 0 ? -1 : handle;
+    auto file = std::unique_ptr<CabFileHandle>(new (std::nothrow) CabFileHandle);
+    if (!file) return -1;
+    file->descriptor = _wsopen(path.c_str(), flags, _SH_DENYNO, permission);
+    if (file->descriptor < 0) return -1;
+    return reinterpret_cast<INT_PTR>(file.release());  // the library's until it closes it
 }
 
 UINT DIAMONDAPI CabRead(INT_PTR handle, void* buffer, UINT size) {
-    return static_cast<UINT>(_read(static_cast<int>(handle), buffer, size));
+    return static_cast<UINT>(_read(FileOf(handle)->descriptor, buffer, size));
 }
 
 UINT DIAMONDAPI CabWrite(INT_PTR handle, void* buffer, UINT size) {
-    return static_cast<UINT>(_write(static_cast<int>(handle), buffer, size));
+    return static_cast<UINT>(_write(FileOf(handle)->descriptor, buffer, size));
 }
 
-int DIAMONDAPI CabClose(INT_PTR handle) { return _close(static_cast<int>(handle)); }
+// 0 and -1 name no file, yet the library closes them too: following a cabinet set, Wine's
+// closes a handle of 0 it never opened.
+int DIAMONDAPI CabClose(INT_PTR handle) {
+    if (handle == 0 || handle == -1) return -1;
+    CabFileHandle* file = FileOf(handle);
+    const int result = file->descriptor >= 0 ? _close(file->descriptor) : 0;
+    file->descriptor = -1;
+    if (file->ownedByLibrary) std::unique_ptr<CabFileHandle> released(file);
+    return result;
+}
 
 long DIAMONDAPI CabSeek(INT_PTR handle, long distance, int origin) {
-    return _lseek(static_cast<int>(handle), distance, origin);
+    return _lseek(FileOf(handle)->descriptor, distance, origin);
 }
 
 DWORD CreateFolderTree(const std::wstring& path) {
@@ -63,8 +76,7 @@ DWORD CreateFolderTree(const std::wstring& path) {
     return CreateDirectoryW(path.c_str(), nullptr) ? 0 : GetLastError();
 }
 
-void SetFileTimeAndAttributes(const std::string& encodedPath, USHORT date, USHORT time, USHORT attributes) {
-    const std::wstring path = DecodePath(encodedPath);
+void SetFileTimeAndAttributes(const std::wstring& path, USHORT date, USHORT time, USHORT attributes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
@@ -82,6 +94,7 @@ void SetFileTimeAndAttributes(const std::string& encodedPath, USHORT date, USHOR
 }  // namespace
 
 CabExtractor::~CabExtractor() {
+    m_openOutputs.clear();
     if (m_context) m_fdiDestroy(m_context);
     if (m_library) FreeLibrary(m_library);
 }
@@ -89,7 +102,8 @@ CabExtractor::~CabExtractor() {
 bool CabExtractor::Fail(int code) {
     m_error.fError = TRUE;
     m_error.erfOper = code;
-    if (code == kCabErrorPathTooLong || code == kCabErrorEntryOutsideTarget) m_overrideCode = code;
+    // The library overwrites the operation code when a callback makes it give up.
+    if (code >= kCabErrorPathTooLong) m_overrideCode = code;
     return false;
 }
 
@@ -139,16 +153,36 @@ bool CabExtractor::ExtractCab(const std::wstring& cabinetPath, const std::wstrin
     if (IsUnicodeEncoded(fileName)) return Fail(kCabErrorUnicodeCabinetName);
 
     // FDICopy unpacks the files that start in the cabinet it is given; the set goes on with
-    // the cabinet that follows it, until a cabinet names no other.
+    // the cabinet that follows it, until a cabinet names no other. Each cabinet names its
+    // successor with fixed bytes, so a set that loops comes back to a name already seen.
     m_nextCabinet = fileName;
+    m_visitedCabinets = {fileName};
     for (;;) {
         m_cabinetInfoSeen = false;
-        if (!m_fdiCopy(m_context, fileName.data(), folderPart.data(), 0, CabNotify, nullptr, this)) return false;
+        const BOOL copied = m_fdiCopy(m_context, fileName.data(), folderPart.data(), 0, CabNotify, nullptr, this);
+        m_openOutputs.clear();  // a failed copy leaves the file it was writing open; its temporary file goes
+        if (!copied) return false;
         if (EqualsIgnoreAsciiCase<char>(m_nextCabinet, fileName)) break;
+        if (WasVisited(m_nextCabinet)) return Fail(kCabErrorCabinetSetLoops);
         fileName = m_nextCabinet;
-        if (fileName.size() >= kMaxPathBytes) return Fail(kCabErrorPathTooLong);
+        m_visitedCabinets.push_back(fileName);
     }
     return !m_error.fError;
+}
+
+bool CabExtractor::WasVisited(const std::string& cabinet) const {
+    return std::any_of(m_visitedCabinets.begin(), m_visitedCabinets.end(), [&](const std::string& visited) {
+        return EqualsIgnoreAsciiCase<char>(visited, cabinet);
+    });
+}
+
+// The library opens the next cabinet in the folder of the first one, by plain concatenation:
+// a name with a path or a device would open something else.
+bool CabExtractor::AcceptNextCabinet(const char* name) {
+    if (std::strlen(name) >= kMaxPathBytes) return Fail(kCabErrorPathTooLong);
+    if (!IsPlainCabinetName(DecodePath(name))) return Fail(kCabErrorNextCabinetNotPlain);
+    m_nextCabinet = name;
+    return true;
 }
 
 INT_PTR DIAMONDAPI CabExtractor::CabNotify(FDINOTIFICATIONTYPE type, PFDINOTIFICATION record) {
@@ -158,13 +192,7 @@ INT_PTR DIAMONDAPI CabExtractor::CabNotify(FDINOTIFICATIONTYPE type, PFDINOTIFIC
         // The cabinet's own record names its successor even when no file spans the two.
         if (!self->m_cabinetInfoSeen) {
             self->m_cabinetInfoSeen = true;
-            if (record->psz1 && record->psz1[0]) {
-                if (std::strlen(record->psz1) >= kMaxPathBytes) {
-                    self->Fail(kCabErrorPathTooLong);
-                    return -1;
-                }
-                self->m_nextCabinet = record->psz1;
-            }
+            if (record->psz1 && record->psz1[0] && !self->AcceptNextCabinet(record->psz1)) return -1;
         }
         return 0;
     case fdintCOPY_FILE: return self->OnCopyFile(*record);
@@ -192,20 +220,30 @@ INT_PTR CabExtractor::OnCopyFile(const FDINOTIFICATION& record) {
         return 0;
     }
     CreateFolderTree(DecodePath(outputFolder));
-    std::string openPath = fullPath;
-    const INT_PTR handle = CabOpen(openPath.data(), kOutputOpenFlags, kOutputPermission);
-    if (handle <= 0) m_overrideCode = kCabErrorWriteFailed;
+    std::unique_ptr<CCabOutputFile> output = CCabOutputFile::Create(DecodePath(fullPath), record.cb);
+    if (!output) {
+        m_overrideCode = kCabErrorWriteFailed;
+        return -1;
+    }
+    const INT_PTR handle = reinterpret_cast<INT_PTR>(output->Handle());
+    m_openOutputs.push_back(std::move(output));
     return handle;
 }
 
+// The library is done with the file: when complete, it replaces the one of its name and takes
+// the cabinet's time stamp and attributes.
 INT_PTR CabExtractor::OnCloseFile(const FDINOTIFICATION& record) {
-    CabClose(record.hf);
-    const std::string fullPath = m_targetFolder + (record.psz1 ? record.psz1 : "");
-    if (fullPath.size() >= kMaxPathBytes) {
-        Fail(kCabErrorPathTooLong);
-        return 0;
+    const auto open = std::find_if(m_openOutputs.begin(), m_openOutputs.end(), [&](const auto& output) {
+        return reinterpret_cast<INT_PTR>(output->Handle()) == record.hf;
+    });
+    if (open == m_openOutputs.end()) return TRUE;  // not a handle this extractor gave out
+    const std::unique_ptr<CCabOutputFile> output = std::move(*open);
+    m_openOutputs.erase(open);
+    if (!output->PutInPlace()) {
+        Fail(kCabErrorWriteFailed);
+        return TRUE;  // this file keeps what it was; the others are still extracted
     }
-    SetFileTimeAndAttributes(fullPath, record.date, record.time, record.attribs);
+    SetFileTimeAndAttributes(output->FinalPath(), record.date, record.time, record.attribs);
     return TRUE;
 }
 
@@ -215,11 +253,11 @@ INT_PTR CabExtractor::OnNextCabinet(const FDINOTIFICATION& record) {
         return -1;
     }
     const char* name = record.psz1 ? record.psz1 : "";
-    if (std::strlen(name) >= kMaxPathBytes) {
-        Fail(kCabErrorPathTooLong);
+    if (!AcceptNextCabinet(name)) return -1;
+    if (WasVisited(m_nextCabinet)) {
+        Fail(kCabErrorCabinetSetLoops);
         return -1;
     }
-    m_nextCabinet = name;
     return 0;
 }
 

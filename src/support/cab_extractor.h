@@ -5,12 +5,17 @@
 #include <windows.h>
 #include <fdi.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "support/cab_output_file.h"
 
 class CabExtractor {
 public:
     CabExtractor() = default;
-    // Tests name a library the system folder lacks, to see the extractor without one.
+    // Tests name a library the system folder lacks, to see the extractor without one, or a
+    // stand-in library by its full path.
     explicit CabExtractor(const wchar_t* libraryName) : m_libraryName(libraryName) {}
     ~CabExtractor();
     CabExtractor(const CabExtractor&) = delete;
@@ -27,6 +32,8 @@ private:
     INT_PTR OnCopyFile(const FDINOTIFICATION& record);
     INT_PTR OnCloseFile(const FDINOTIFICATION& record);
     INT_PTR OnNextCabinet(const FDINOTIFICATION& record);
+    bool AcceptNextCabinet(const char* name);
+    bool WasVisited(const std::string& cabinet) const;
     bool Fail(int code);
 
     using FdiCreateProc = HFDI(DIAMONDAPI*)(PFNALLOC, PFNFREE, PFNOPEN, PFNREAD, PFNWRITE, PFNCLOSE, PFNSEEK, int,
@@ -42,6 +49,10 @@ private:
     std::wstring m_text;
     std::string m_targetFolder;   // encoded, ends in a backslash
     std::string m_nextCabinet;    // encoded name of the cabinet that follows in the set
+    std::vector<std::string> m_visitedCabinets;  // of this extraction, a set that loops ends
+    // Outputs between their copy and close notifications. A library that fails may never
+    // send the close notification of the file it was writing.
+    std::vector<std::unique_ptr<CCabOutputFile>> m_openOutputs;
     bool m_cabinetInfoSeen = false;  // the current FDICopy has reported its own cabinet
     HMODULE m_library = nullptr;
     FdiCreateProc m_fdiCreate = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "support/cab_rules.h"
 #include "tests/support/cabinet_writer.h"
@@ -64,6 +65,51 @@ void ExpectTime(const SYSTEMTIME& time, int year, int month, int day, int hour, 
     EXPECT_EQ(time.wHour, hour);
     EXPECT_EQ(time.wMinute, minute);
     EXPECT_EQ(time.wSecond, second);
+}
+
+// The named data streams of a file or folder, as ":name" (the file's own data left out).
+std::set<std::wstring> StreamsOf(const std::wstring& path) {
+    std::set<std::wstring> streams;
+    WIN32_FIND_STREAM_DATA stream;
+    HANDLE find = FindFirstStreamW(path.c_str(), FindStreamInfoStandard, &stream, 0);
+    if (find == INVALID_HANDLE_VALUE) return streams;
+    do {
+        const std::wstring name = stream.cStreamName;
+        if (name != L"::$DATA") streams.insert(name);
+    } while (FindNextStreamW(find, &stream));
+    FindClose(find);
+    return streams;
+}
+
+// Everything below a folder as the system lists it: files and folders by their path
+// relative to it, and named streams on any of them (and on the folder itself) as
+// "path:name". A hostile name that lands anywhere in there shows up as an item.
+std::set<std::wstring> Inventory(const std::wstring& folder, const std::wstring& relative = L"") {
+    std::set<std::wstring> items;
+    const std::wstring here = relative.empty() ? folder : folder + L"\\" + relative;
+    for (const std::wstring& stream : StreamsOf(here)) items.insert(relative + stream);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((here + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return items;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring item = relative.empty() ? name : relative + L"\\" + name;
+        items.insert(item);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            items.merge(Inventory(folder, item));
+        } else {
+            for (const std::wstring& stream : StreamsOf(folder + L"\\" + item)) items.insert(item + stream);
+        }
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return items;
+}
+
+std::wstring Listed(const std::set<std::wstring>& items) {
+    std::wstring text;
+    for (const std::wstring& item : items) text += L"[" + item + L"] ";
+    return text;
 }
 
 std::string Pattern(size_t size, char seed) {
@@ -236,6 +282,61 @@ TEST(CabExtractor, CabinetSetsAreFollowedToTheirEnd) {
     EXPECT_TRUE(ReadFileBytes(partial / L"out\\a.txt") == a);  // what was written before stays
 }
 
+TEST(CabExtractor, ASetThatLoopsEndsWithAnError) {
+    // A names B as the next cabinet, and B names A.
+    CabLayout first;
+    first.nextCabinet = "loopB.cab";
+    first.files = {{"a.txt", 5, 0, 0}};
+    first.folderData = "first";
+    CabLayout second;
+    second.previousCabinet = "LOOPA.CAB";
+    second.nextCabinet = "LoopA.cab";  // the same file in other letters
+    second.index = 1;
+    second.files = {{"b.txt", 6, 0, 0}};
+    second.folderData = "second";
+    CTempFolder folder(L"cab-loop");
+    ASSERT_TRUE(WriteFileBytes(folder / L"loopA.cab", WriteCabinet(first)));
+    ASSERT_TRUE(WriteFileBytes(folder / L"loopB.cab", WriteCabinet(second)));
+    const std::wstring target = folder / L"out";
+    const Extraction result = Extract(folder / L"loopA.cab", target);
+    EXPECT_FALSE(result.extracted);
+    EXPECT_EQ(result.text, CabErrorText(kCabErrorCabinetSetLoops));
+    EXPECT_EQ(ReadFileBytes(target + L"\\a.txt"), "first");
+    EXPECT_EQ(ReadFileBytes(target + L"\\b.txt"), "second");
+}
+
+// The library opens the next cabinet by joining its name to the first cabinet's folder: a
+// name with a path would reach a cabinet elsewhere. Each name here finds a real cabinet.
+TEST(CabExtractor, ANextCabinetNamedWithAPathIsNotOpened) {
+    CTempFolder folder(L"cab-next");
+    const std::wstring cabinets = folder / L"cabinets";
+    ASSERT_TRUE(CreateDirectoryW(cabinets.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((cabinets + L"\\sub").c_str(), nullptr));
+    CabLayout planted;
+    planted.previousCabinet = "first.cab";
+    planted.index = 1;
+    planted.files = {{"planted.txt", 7, 0, 0}};
+    planted.folderData = "planted";
+    ASSERT_TRUE(WriteFileBytes(folder / L"outside.cab", WriteCabinet(planted)));
+    ASSERT_TRUE(WriteFileBytes(cabinets + L"\\sub\\inside.cab", WriteCabinet(planted)));
+
+    const std::string names[] = {"..\\outside.cab", "sub\\inside.cab", "sub/inside.cab",
+                                 "sub<AFw>inside.cab",  // an encoded backslash
+                                 "C:outside.cab", "NUL"};
+    for (const std::string& name : names) {
+        CabLayout first;
+        first.nextCabinet = name;
+        first.files = {{"first.txt", 5, 0, 0}};
+        first.folderData = "first";
+        ASSERT_TRUE(WriteFileBytes(cabinets + L"\\first.cab", WriteCabinet(first)));
+        CTempFolder target(L"cab-next-out");
+        const Extraction result = Extract(cabinets + L"\\first.cab", target.Path());
+        EXPECT_FALSE(result.extracted) << name;
+        EXPECT_EQ(result.text, CabErrorText(kCabErrorNextCabinetNotPlain)) << name;
+        EXPECT_EQ(Inventory(target.Path()), std::set<std::wstring>()) << name << " " << Listed(Inventory(target.Path()));
+    }
+}
+
 TEST(CabExtractor, EntriesThatLeaveTheTargetAreNotWritten) {
     CTempFolder folder(L"cab-hostile");
     const std::string hostile[] = {
@@ -254,12 +355,135 @@ TEST(CabExtractor, EntriesThatLeaveTheTargetAreNotWritten) {
     EXPECT_EQ(result.text, CabErrorText(kCabErrorEntryOutsideTarget));
     EXPECT_EQ(ReadFileBytes(target + L"\\good.txt"), "kept");
     EXPECT_EQ(ReadFileBytes(target + L"\\sub\\after.txt"), "also kept");
+    // Nothing else in the target or around it: no file, folder or stream (a drive-relative
+    // "C:name" opened below the target names a stream on a file "C" there, or on the folder).
+    const std::set<std::wstring> around = {L"hostile.cab", L"deep", L"deep\\out", L"deep\\out\\good.txt",
+                                           L"deep\\out\\sub", L"deep\\out\\sub\\after.txt"};
+    EXPECT_EQ(Inventory(folder.Path()), around) << Listed(Inventory(folder.Path()));
     for (int i = 1; i <= 9; ++i) {
         const std::wstring evil = L"evil" + std::to_wstring(i) + L".txt";
-        for (const std::wstring& where : {folder.Path(), folder / L"deep", target, std::wstring(L"C:")}) {
+        for (const std::wstring& where : {std::wstring(L"C:"), folder.Path().substr(0, 2)}) {  // drive roots
             EXPECT_FALSE(FileExists(where + L"\\" + evil)) << where << L"\\" << evil;
             EXPECT_FALSE(FileExists(where + L"\\nuvik-" + evil)) << where << L"\\nuvik-" << evil;
         }
+    }
+}
+
+TEST(CabExtractor, DeviceNamesAreNotWritten) {
+    CTempFolder folder(L"cab-devices");
+    const std::string devices[] = {"CON", "nul", "Prn.txt", "sub\\COM1", "lpt1.log", "sub\\aux\\x.txt",
+                                   "CONIN$", "conout$.txt", "Com9 .txt"};
+    std::vector<CabEntry> entries = {{"good.txt", "kept"}};
+    for (const std::string& name : devices) entries.push_back({name, "to a device"});
+    entries.push_back({"sub\\after.txt", "also kept"});
+    ASSERT_TRUE(WriteFileBytes(folder / L"devices.cab", WriteSimpleCabinet(entries)));
+
+    const std::wstring target = folder / L"out";
+    const Extraction result = Extract(folder / L"devices.cab", target);
+    EXPECT_FALSE(result.extracted);
+    EXPECT_EQ(result.text, CabErrorText(kCabErrorEntryOutsideTarget));
+    EXPECT_EQ(ReadFileBytes(target + L"\\good.txt"), "kept");
+    EXPECT_EQ(ReadFileBytes(target + L"\\sub\\after.txt"), "also kept");
+    const std::set<std::wstring> expected = {L"good.txt", L"sub", L"sub\\after.txt"};
+    EXPECT_EQ(Inventory(target), expected) << Listed(Inventory(target));
+}
+
+// A cabinet that fails part-way (cut short, or a block whose checksum is wrong) replaces the
+// files it completed and leaves the one it was writing exactly as it was, read-only bit and
+// all; no temporary file stays behind.
+TEST(CabExtractor, AFailedCabinetLeavesExistingFilesAsTheyWere) {
+    const std::string fresh = Pattern(1000, 'f');
+    const std::string big = Pattern(70000, 'k');  // three blocks: the failure comes inside it
+    const std::string old = "the good old file\r\n";
+    CabLayout layout;
+    layout.files = {{"first.txt", 1000, 0, 0}, {"keep.bin", 70000, 1000, 0}};
+    layout.folderData = fresh + big;
+    const std::string whole = WriteCabinet(layout);
+    layout.lastBlockChecksumWrong = true;
+    const std::string corrupt = WriteCabinet(layout);
+    const std::string truncated = whole.substr(0, whole.size() - 3000);
+
+    for (const std::string* cabinet : {&truncated, &corrupt}) {
+        CTempFolder folder(L"cab-fail");
+        ASSERT_TRUE(WriteFileBytes(folder / L"bad.cab", *cabinet));
+        const std::wstring target = folder / L"out";
+        ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+        for (const wchar_t* name : {L"first.txt", L"keep.bin", L"other.txt"}) {
+            ASSERT_TRUE(WriteFileBytes(target + L"\\" + name, old));
+        }
+        ASSERT_TRUE(SetFileAttributesW((target + L"\\keep.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+
+        const Extraction result = Extract(folder / L"bad.cab", target);
+        EXPECT_FALSE(result.extracted);
+        EXPECT_EQ(result.text, L"Corrupt cabinet");
+        EXPECT_TRUE(ReadFileBytes(target + L"\\first.txt") == fresh);
+        EXPECT_TRUE(ReadFileBytes(target + L"\\keep.bin") == old) << ReadFileBytes(target + L"\\keep.bin").size();
+        EXPECT_EQ(GetFileAttributesW((target + L"\\keep.bin").c_str()) & FILE_ATTRIBUTE_READONLY,
+                  DWORD(FILE_ATTRIBUTE_READONLY));
+        EXPECT_EQ(ReadFileBytes(target + L"\\other.txt"), old);
+        const std::set<std::wstring> expected = {L"first.txt", L"keep.bin", L"other.txt"};
+        EXPECT_EQ(Inventory(target), expected) << Listed(Inventory(target));
+    }
+
+    // A compressed cabinet cut short: each file is the whole new one or the old one.
+    CTempFolder cut(L"cab-cut");
+    std::string half = ReadFileBytes(kFixtures + L"\\compressed.cab");
+    half.resize(half.size() / 2);
+    ASSERT_TRUE(WriteFileBytes(cut / L"half.cab", half));
+    const std::wstring into = cut / L"out";
+    std::set<std::wstring> present;
+    for (const std::wstring& file : FixtureFiles()) {
+        for (size_t at = file.find(L'\\'); at != std::wstring::npos; at = file.find(L'\\', at + 1)) {
+            CreateDirectoryW((into + L"\\" + file.substr(0, at)).c_str(), nullptr);
+            present.insert(file.substr(0, at));
+        }
+        CreateDirectoryW(into.c_str(), nullptr);
+        ASSERT_TRUE(WriteFileBytes(into + L"\\" + file, old));
+        present.insert(file);
+    }
+    const Extraction halfResult = Extract(cut / L"half.cab", into);
+    EXPECT_FALSE(halfResult.extracted);
+    EXPECT_EQ(halfResult.text, L"Corrupt cabinet");
+    int kept = 0;
+    for (const std::wstring& file : FixtureFiles()) {
+        const std::string bytes = ReadFileBytes(into + L"\\" + file);
+        EXPECT_TRUE(bytes == old || bytes == ReadFileBytes(kFixtures + L"\\tree\\" + file)) << file << " " << bytes.size();
+        kept += bytes == old;
+    }
+    EXPECT_GE(kept, 1);
+    EXPECT_EQ(Inventory(into), present) << Listed(Inventory(into));
+
+    // The same cabinet whole replaces the read-only file, and leaves no temporary file either.
+    CTempFolder folder(L"cab-whole");
+    ASSERT_TRUE(WriteFileBytes(folder / L"good.cab", whole));
+    const std::wstring target = folder / L"out";
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(target + L"\\keep.bin", old));
+    ASSERT_TRUE(SetFileAttributesW((target + L"\\keep.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+    const Extraction result = Extract(folder / L"good.cab", target);
+    ASSERT_TRUE(result.extracted) << result.text;
+    EXPECT_TRUE(ReadFileBytes(target + L"\\keep.bin") == big);
+    const std::set<std::wstring> expected = {L"first.txt", L"keep.bin"};
+    EXPECT_EQ(Inventory(target), expected) << Listed(Inventory(target));
+}
+
+// A library that gives up without announcing the end of the file it was writing leaves the
+// extractor holding that output: by the time ExtractCab returns, its temporary file is gone
+// and the file it would have replaced is untouched, whether or not the library closed the
+// handle itself.
+TEST(CabExtractor, AFileTheLibraryLeavesUnfinishedIsRemoved) {
+    const std::wstring standIn = WindowsPathOf(NUVIK_FDI_STAND_IN);
+    for (const wchar_t* cabinet : {L"leaves-open.cab", L"closes-first.cab"}) {
+        CTempFolder folder(L"cab-open");
+        const std::wstring target = folder / L"out";
+        ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+        ASSERT_TRUE(WriteFileBytes(target + L"\\half.txt", "the good old file"));
+        CabExtractor extractor(standIn.c_str());
+        ASSERT_TRUE(extractor.InitializeFdi()) << extractor.LastErrorText();
+        EXPECT_FALSE(extractor.ExtractCab(folder / cabinet, target));
+        EXPECT_EQ(extractor.LastErrorText(), L"Corrupt cabinet");
+        EXPECT_EQ(ReadFileBytes(target + L"\\half.txt"), "the good old file") << cabinet;
+        EXPECT_EQ(Inventory(target), std::set<std::wstring>{L"half.txt"}) << cabinet << " " << Listed(Inventory(target));
     }
 }
 

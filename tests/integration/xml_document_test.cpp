@@ -25,6 +25,23 @@ protected:
     CTempFolder folder{L"dom"};
 };
 
+std::string Utf8Of(const std::wstring& text) {
+    std::string bytes(text.size() * 3, '\0');
+    bytes.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                     static_cast<int>(bytes.size()), nullptr, nullptr));
+    return bytes;
+}
+
+// Whether the text appears in the document's text or in any attribute.
+bool DocumentHolds(const CXmlDocument& document, const std::wstring& text) {
+    if (document.Text().find(text) != std::wstring::npos) return true;
+    const CXmlDomNodeList attributes = document.SelectNodes(L"//@*");
+    for (long i = 0; i < attributes.Length(); ++i) {
+        if (attributes.Item(i).Text().find(text) != std::wstring::npos) return true;
+    }
+    return false;
+}
+
 HRESULT StatusOf(void (*operation)(const CXmlDocument&), const CXmlDocument& document) {
     try {
         operation(document);
@@ -117,10 +134,36 @@ TEST_F(XmlDocument, FailuresRaiseTheServicesStatus) {
     EXPECT_TRUE(FAILED(StatusOf([](const CXmlDocument& d) { d.Save(L"Z:\\no\\such\\folder\\x.xml"); }, document)));
 }
 
+// The hostile documents name a secret file by its full path, directly or through a DTD. A
+// load that is refused leaves no document behind; one that succeeds holds no secret.
 TEST_F(XmlDocument, ExternalReferencesAreNotResolved) {
-    ASSERT_TRUE(WriteFileBytes(folder / L"secret.txt", "NUVIK-SECRET-MARKER"));
-    ASSERT_TRUE(WriteFileBytes(folder / L"doc.xml", "<!DOCTYPE r [<!ENTITY ext SYSTEM \"secret.txt\">]><r>&ext;</r>"));
-    if (document.Load(folder / L"doc.xml")) {
-        EXPECT_EQ(document.DocumentElement().Text().find(L"NUVIK"), std::wstring::npos);
+    const std::string secret = "NUVIK-SECRET-" + std::to_string(GetCurrentProcessId()) + "-" +
+                               std::to_string(GetTickCount64());
+    const std::wstring wideSecret(secret.begin(), secret.end());
+    ASSERT_TRUE(WriteFileBytes(folder / L"secret.txt", secret));
+    ASSERT_TRUE(WriteFileBytes(folder / L"defs.dtd", "<!ENTITY fromDtd \"" + secret + "\">\n"
+                                                     "<!ATTLIST r leak CDATA \"" + secret + "\">"));
+    const std::string secretPath = Utf8Of(folder / L"secret.txt");
+    const std::string dtdPath = Utf8Of(folder / L"defs.dtd");
+
+    // The check sees a secret that does reach the document, in text or attribute.
+    ASSERT_TRUE(document.LoadXml(L"<r><c leak='" + wideSecret + L"'/></r>"));
+    EXPECT_TRUE(DocumentHolds(document, wideSecret));
+    ASSERT_TRUE(document.LoadXml(L"<r>" + wideSecret + L"</r>"));
+    EXPECT_TRUE(DocumentHolds(document, wideSecret));
+
+    const std::string documents[] = {
+        "<!DOCTYPE r [<!ENTITY ext SYSTEM \"" + secretPath + "\">]><r>&ext;</r>",
+        "<!DOCTYPE r SYSTEM \"" + dtdPath + "\"><r>&fromDtd;</r>",
+        "<!DOCTYPE r SYSTEM \"" + dtdPath + "\"><r>no entity, but a default attribute</r>",
+    };
+    for (const std::string& xml : documents) {
+        ASSERT_TRUE(WriteFileBytes(folder / L"doc.xml", xml));
+        ASSERT_TRUE(document.LoadXml(L"<before/>"));
+        if (document.Load(folder / L"doc.xml")) {
+            EXPECT_FALSE(DocumentHolds(document, wideSecret)) << xml;
+        } else {
+            EXPECT_FALSE(document.DocumentElement()) << xml;
+        }
     }
 }

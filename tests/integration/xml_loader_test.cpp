@@ -25,6 +25,43 @@ protected:
     CTempFolder folder{L"xml-\u4E2D"};  // a wide path reaches the reader unharmed
 };
 
+// Content that cannot turn up in a tree by accident: a fresh GUID behind a marker.
+std::string UniqueSecret() {
+    GUID guid;
+    EXPECT_EQ(CoCreateGuid(&guid), S_OK);
+    wchar_t text[40];
+    StringFromGUID2(guid, text, 40);
+    std::string secret = "NUVIK-SECRET-";
+    for (const wchar_t* c = text; *c; ++c) secret += static_cast<char>(*c);
+    return secret;
+}
+
+std::string Utf8Of(const std::wstring& text) {
+    std::string bytes(text.size() * 3, '\0');
+    bytes.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                     static_cast<int>(bytes.size()), nullptr, nullptr));
+    return bytes;
+}
+
+std::string FileUrlOf(std::string path) {
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return "file:///" + path;
+}
+
+// Whether the text appears anywhere in the tree: names, texts, attribute names and values.
+bool TreeHolds(const CXmlNode& node, const std::wstring& text) {
+    if (node.Name().find(text) != std::wstring::npos || node.Text().find(text) != std::wstring::npos) return true;
+    for (const auto& [name, value] : node.Attributes()) {
+        if (name.find(text) != std::wstring::npos || value.find(text) != std::wstring::npos) return true;
+    }
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        if (TreeHolds(*node.Child(i), text)) return true;
+    }
+    return false;
+}
+
 const CXmlNode* ChildNamed(const CXmlNode* node, const std::wstring& name) {
     for (size_t i = 0; i < node->ChildCount(); ++i) {
         if (node->Child(i)->Name() == name) return node->Child(i);
@@ -96,23 +133,41 @@ TEST_F(XmlLoader, MissingOrMalformedFilesLeaveTheCallersRootAlone) {
     }
 }
 
+// Hostile documents name a secret file by its full path (and as a file URL), directly or
+// through a DTD. The loader may refuse them, leaving the caller's root as it was, or load
+// them without the secret: either way something is checked.
 TEST_F(XmlLoader, ExternalEntitiesAndDtdsAreNeverRead) {
-    const std::string secret = "NUVIK-SECRET-MARKER";
-    ASSERT_TRUE(WriteFileBytes(folder / L"secret.txt", secret));
-    ASSERT_TRUE(WriteFileBytes(folder / L"defs.dtd", "<!ENTITY fromDtd \"" + secret + "\">"));
+    const CTempFolder secrets(L"xml-secret");
+    const std::string secret = UniqueSecret();
+    ASSERT_TRUE(WriteFileBytes(secrets / L"secret.txt", secret));
+    ASSERT_TRUE(WriteFileBytes(secrets / L"defs.dtd", "<!ENTITY fromDtd \"" + secret + "\">\n"
+                                                      "<!ATTLIST r leak CDATA \"" + secret + "\">"));
+    const std::string secretPath = Utf8Of(secrets / L"secret.txt");
+    const std::string dtdPath = Utf8Of(secrets / L"defs.dtd");
+    const std::wstring wideSecret(secret.begin(), secret.end());
+
+    // The check sees a secret that does reach the tree, in text or attribute.
+    const auto plain = Load("<r><c leak=\"" + secret + "\">" + secret + "</c></r>");
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(TreeHolds(*plain, wideSecret));
+
     const std::string documents[] = {
-        "<!DOCTYPE r [<!ENTITY ext SYSTEM \"secret.txt\">]><r>&ext;</r>",
-        "<!DOCTYPE r [<!ENTITY ext SYSTEM \"" + std::string("file:///") + "secret.txt\">]><r a=\"&ext;\">x</r>",
-        "<!DOCTYPE r SYSTEM \"defs.dtd\"><r>&fromDtd;</r>",
-        "<!DOCTYPE r [<!ENTITY % p SYSTEM \"defs.dtd\"> %p;]><r>&fromDtd;</r>",
+        "<!DOCTYPE r [<!ENTITY ext SYSTEM \"" + secretPath + "\">]><r>&ext;</r>",
+        "<!DOCTYPE r [<!ENTITY ext SYSTEM \"" + FileUrlOf(secretPath) + "\">]><r><c>&ext;</c></r>",
+        "<!DOCTYPE r SYSTEM \"" + dtdPath + "\"><r>&fromDtd;</r>",
+        "<!DOCTYPE r SYSTEM \"" + FileUrlOf(dtdPath) + "\"><r>no entity, but a default attribute</r>",
+        "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + dtdPath + "\"> %p;]><r>&fromDtd;</r>",
     };
     for (const std::string& xml : documents) {
         ASSERT_TRUE(WriteFileBytes(folder / L"doc.xml", xml));
-        std::unique_ptr<CXmlNode> root;
-        if (!LoadXmlFile(folder / L"doc.xml", root)) continue;  // refusing the document is safe too
-        ASSERT_TRUE(root) << xml;
-        EXPECT_EQ(root->Text().find(L"NUVIK"), std::wstring::npos) << xml;
-        for (const auto& [name, value] : root->Attributes()) EXPECT_EQ(value.find(L"NUVIK"), std::wstring::npos);
+        auto root = std::make_unique<CXmlNode>();
+        CXmlNode* const sentinel = root.get();
+        if (LoadXmlFile(folder / L"doc.xml", root)) {
+            ASSERT_TRUE(root) << xml;
+            EXPECT_FALSE(TreeHolds(*root, wideSecret)) << xml;
+        } else {
+            EXPECT_EQ(root.get(), sentinel) << xml;
+        }
     }
 }
 

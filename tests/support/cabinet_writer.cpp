@@ -54,10 +54,11 @@ std::string WriteCabinet(const CabLayout& layout) {
     uint16_t blockCount = 0;
     for (size_t at = 0; at < layout.folderData.size(); at += kMaxBlock) {
         const size_t size = std::min(kMaxBlock, layout.folderData.size() - at);
+        const bool last = at + size == layout.folderData.size();
         uint32_t uncompressed = static_cast<uint32_t>(size);
         if (at == 0 && layout.firstBlockSplitTailUncompressed) uncompressed = layout.firstBlockSplitTailUncompressed;
-        if (at + size == layout.folderData.size() && layout.lastBlockIsSplitHead) uncompressed = 0;
-        Put32(blocks, 0);  // no checksum
+        if (last && layout.lastBlockIsSplitHead) uncompressed = 0;
+        Put32(blocks, last && layout.lastBlockChecksumWrong ? 0x5A5A5A5Au : 0);
         Put16(blocks, static_cast<uint32_t>(size));
         Put16(blocks, uncompressed);
         blocks.append(layout.folderData, at, size);

@@ -26,6 +26,9 @@ struct CabLayout {
     // cabinet's data (its uncompressed size written as 0), the tail opens the next one's.
     bool lastBlockIsSplitHead = false;
     uint16_t firstBlockSplitTailUncompressed = 0;  // the whole block's size, 0 for no tail
+    // Blocks carry no checksum (0), which the library accepts; a wrong one on the last block
+    // makes it give up as on a corrupt cabinet when it gets there.
+    bool lastBlockChecksumWrong = false;
     uint16_t setId = 0x4E56;
     uint16_t index = 0;
 };
