@@ -175,6 +175,8 @@ gtest_discover_tests(nuvik_support_tests TEST_PREFIX "win." DISCOVERY_MODE PRE_T
 # --- Installer registration files, status report and display library loader -----------------
 target_sources(nuvik_win PRIVATE
   src/installer/registration_files.cpp
+  src/installer/file_io.cpp
+  src/installer/exe_xml_backup_files.cpp
   src/installer/status_report.cpp
   src/display/omnidisp_loader.cpp
 )
