@@ -6,9 +6,9 @@
 
 #include "installer/exe_xml.h"
 #include "installer/exe_xml_backup_files.h"
+#include "installer/exe_xml_system_parser.h"
 #include "installer/file_io.h"
 #include "installer/plugin_installer.h"
-#include "support/xml_loader.h"
 
 namespace {
 
@@ -22,13 +22,6 @@ bool EnsureFolderOf(const std::wstring& path) {
     const std::wstring folder = GetDirectoryPart(path, false);
     if (folder.empty()) return false;
     return _wmkdir(folder.c_str()) == 0 || errno == EEXIST;
-}
-
-// The system's XML service reads the bytes as the simulator will.
-std::optional<ExeXmlContent> ParseWithSystem(std::string_view bytes) {
-    std::unique_ptr<CXmlNode> root;
-    if (!LoadXmlBytes(bytes, root) || !root) return std::nullopt;
-    return ExeXmlContentOf(*root);
 }
 
 // Puts the new content in place; the content it replaces (unless there was none) is kept in a
@@ -109,7 +102,7 @@ bool CPluginInstaller::RegisterInExeXml(const SimulatorInstall& record) {
         return false;
     }
     const ExeXmlRewrite rewrite =
-        RewriteExeXml(before, ExeXmlRequest{ExeXmlChange::Install, record.name, m_programPath}, ParseWithSystem);
+        RewriteExeXml(before, ExeXmlRequest{ExeXmlChange::Install, record.name, m_programPath}, ParseExeXmlWithSystem);
     if (rewrite.outcome == ExeXmlOutcome::Unchanged) return true;
     if (rewrite.outcome == ExeXmlOutcome::Rewritten && ReplaceExeXml(path, before, rewrite.bytes, exists)) return true;
     m_lastError = RewriteFailure(rewrite, path, m_programPath);
@@ -127,7 +120,7 @@ bool CPluginInstaller::UnregisterFromExeXml(const SimulatorInstall& record) {
         return false;
     }
     const ExeXmlRewrite rewrite =
-        RewriteExeXml(before, ExeXmlRequest{ExeXmlChange::Uninstall, record.name, m_programPath}, ParseWithSystem);
+        RewriteExeXml(before, ExeXmlRequest{ExeXmlChange::Uninstall, record.name, m_programPath}, ParseExeXmlWithSystem);
     // With nothing to take out the file is left alone: no rewrite, no backup.
     if (rewrite.outcome == ExeXmlOutcome::NothingToRemove) return false;
     if (rewrite.outcome == ExeXmlOutcome::Rewritten && ReplaceExeXml(path, before, rewrite.bytes, true)) return true;

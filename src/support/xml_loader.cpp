@@ -2,9 +2,9 @@
 
 #include <windows.h>
 #include <oleauto.h>
+#include <shlwapi.h>
 #include <wrl/client.h>
 
-#include <cstring>
 #include <functional>
 
 #include "support/msxml_ids.h"
@@ -51,13 +51,6 @@ bool Parse(const std::function<HRESULT(ISAXXMLReader*)>& parse, std::unique_ptr<
     return true;
 }
 
-struct SafeArrayOwner {
-    SAFEARRAY* array;
-    ~SafeArrayOwner() {
-        if (array) SafeArrayDestroy(array);
-    }
-};
-
 }  // namespace
 
 bool LoadXmlFile(const std::wstring& path, std::unique_ptr<CXmlNode>& root) {
@@ -65,18 +58,16 @@ bool LoadXmlFile(const std::wstring& path, std::unique_ptr<CXmlNode>& root) {
 }
 
 bool LoadXmlBytes(std::string_view bytes, std::unique_ptr<CXmlNode>& root) {
-    // A byte array, not a string: a string would reach the reader as UTF-16 text, and the
-    // document's own declaration would no longer decide how its bytes are read.
+    // A stream of the bytes, not a string: a string would reach the reader as UTF-16 text, and
+    // the document's own declaration would no longer decide how its bytes are read. (Wine's
+    // reader also fails a byte array whose root end tag is its very end.)
     if (bytes.size() > 0x7FFFFFFF) return false;
-    const SafeArrayOwner data{SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()))};
-    if (!data.array) return false;
-    void* target = nullptr;
-    if (FAILED(SafeArrayAccessData(data.array, &target))) return false;
-    if (!bytes.empty()) std::memcpy(target, bytes.data(), bytes.size());
-    SafeArrayUnaccessData(data.array);
+    ComPtr<IStream> stream;
+    stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
+    if (!stream) return false;
     VARIANT input;
     VariantInit(&input);
-    input.vt = VT_ARRAY | VT_UI1;
-    input.parray = data.array;
+    input.vt = VT_UNKNOWN;
+    input.punkVal = stream.Get();
     return Parse([&](ISAXXMLReader* reader) { return reader->parse(input); }, root);
 }
