@@ -55,8 +55,8 @@ ExeXmlRewrite RewriteExeXml(std::string_view before, const ExeXmlRequest& reques
         const std::optional<ExeXmlContent> parsed = parse(before);
         ExeXmlDocument document = ParseExeXml(ReadTextModePieces(before));
         if (install) {
-            if (!name || !path) return NotEncodable(declared.name);
             if (!parsed) return Outcome(ExeXmlOutcome::NotXml);
+            if (!name || !path) return NotEncodable(declared.name);
             AddProgramEntry(document, *name, *path);
         } else if (!path || !RemoveProgramEntry(document, *path)) {
             // An entry the parser sees and the line rules do not (one written on a single line

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "installer/command_options.h"
-#include "installer/exe_xml_rewrite.h"
 #include "installer/path_rules.h"
 
 extern const wchar_t* const HelpText;
