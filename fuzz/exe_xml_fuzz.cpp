@@ -227,10 +227,13 @@ void CheckAcceptedRewrite(std::string_view input, const Program& program, ExeXml
     }
 }
 
+void IgnoreXmlError(void*, const char*, ...) {}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     xmlInitParser();
+    xmlSetGenericErrorFunc(nullptr, IgnoreXmlError);  // a malformed input is no news
     return 0;
 }
 
