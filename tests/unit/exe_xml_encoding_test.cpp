@@ -77,7 +77,9 @@ TEST(ExeXmlEncoding, TextInTheFilesForm) {
     for (const Case& c : cases) {
         const std::optional<std::wstring> encoded = EncodeForExeXml(c.text, c.encoding);
         ASSERT_EQ(encoded.has_value(), c.bytes.has_value()) << static_cast<int>(c.encoding) << " " << c.text.size();
-        if (c.bytes) EXPECT_EQ(*encoded, Chars(*c.bytes)) << static_cast<int>(c.encoding);
+        if (c.bytes) {
+            EXPECT_EQ(*encoded, Chars(*c.bytes)) << static_cast<int>(c.encoding);
+        }
     }
 }
 
