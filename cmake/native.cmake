@@ -44,7 +44,11 @@ endfunction()
 nuvik_fuzz_target(cab_path_codec fuzz/cab_path_codec_fuzz.cpp nuvik_core)
 # --- end of cabinet path codec ---
 # --- exe.xml reader and writer ------------------------------------------------------------------
-nuvik_fuzz_target(exe_xml fuzz/exe_xml_fuzz.cpp nuvik_core)
+# libxml2 stands in for the system's XML parser in this target only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  find_package(LibXml2 REQUIRED)
+endif()
+nuvik_fuzz_target(exe_xml fuzz/exe_xml_fuzz.cpp nuvik_core LibXml2::LibXml2)
 # -----------------------------------------------------------------------------------------------
 # --- gauge expressions and variables ---
 set(NUVIK_GAUGE_EXPRESSION_SOURCES

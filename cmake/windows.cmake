@@ -184,6 +184,9 @@ gtest_discover_tests(nuvik_support_tests TEST_PREFIX "win." DISCOVERY_MODE PRE_T
 # --- Installer registration files, status report and display library loader -----------------
 target_sources(nuvik_win PRIVATE
   src/installer/registration_files.cpp
+  src/installer/file_io.cpp
+  src/installer/exe_xml_backup_files.cpp
+  src/installer/exe_xml_system_parser.cpp
   src/installer/status_report.cpp
   src/display/omnidisp_loader.cpp
 )
@@ -203,6 +206,7 @@ target_sources(nuvik_integration_tests PRIVATE tests/integration/display_library
   tests/support/display_service.cpp)
 add_dependencies(nuvik_integration_tests OmnidispEmulator nuvik_test_service)
 target_sources(nuvik_exe_tests PRIVATE tests/exe/registration_test.cpp tests/support/display_service.cpp)
+target_sources(nuvik_support_tests PRIVATE tests/integration/exe_xml_rewrite_test.cpp)
 add_dependencies(nuvik_exe_tests OmnidispEmulator nuvik_test_service)
 # -----------------------------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth                                        # X display for message boxes
   gcab cabextract                                   # cabinets for the cabinet tests
   python3                                           # draws the built-in gauge's images
+  libxml2-dev                                       # stand-in XML parser of the exe.xml fuzz target
 )
 
 missing=()

@@ -173,9 +173,10 @@ LaunchAddonEntry NewLaunchAddonEntry(const std::wstring& name, const std::wstrin
     };
 }
 
-std::wstring NewExeXmlText(const std::wstring& name, const std::wstring& programPath) {
+std::wstring NewExeXmlText(const std::wstring& name, const std::wstring& programPath, ExeXmlEncoding encoding) {
     const LaunchAddonEntry entry = NewLaunchAddonEntry(name, programPath);
-    return L"<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n"
+    return L"<?xml version=\"1.0\" encoding=\"" + std::wstring(ExeXmlEncodingLabel(encoding)) +
+           L"\"?>\n"
            L"<SimBase.Document Type=\"Launch\" version=\"1,0\">\n"
            L"\t<Descr>Launch</Descr>\n"
            L"\t<Filename>exe.xml</Filename>\n"
@@ -202,17 +203,18 @@ bool IsProgramEntry(const LaunchAddonEntry& entry, const std::wstring& programPa
            EqualsIgnoreAsciiCase<wchar_t>(GetEntryPathValue(entry.path), programPath);
 }
 
-namespace {
-
 // The older programs that drove the same hardware; their entries go when this one is installed.
-bool IsSiblingEntry(const LaunchAddonEntry& entry) {
-    const std::wstring value = GetEntryPathValue(entry.path);
-    const size_t separator = value.rfind(L'\\');
-    if (separator == std::wstring::npos) return false;
-    const std::wstring_view file = std::wstring_view(value).substr(separator + 1);
+bool IsSiblingProgramPath(std::wstring_view pathValue) {
+    const size_t separator = pathValue.rfind(L'\\');
+    if (separator == std::wstring_view::npos) return false;
+    const std::wstring_view file = pathValue.substr(separator + 1);
     return EqualsIgnoreAsciiCase<wchar_t>(file, L"TamoPanels.exe") ||
            EqualsIgnoreAsciiCase<wchar_t>(file, L"AltivoPlugin.exe");
 }
+
+namespace {
+
+bool IsSiblingEntry(const LaunchAddonEntry& entry) { return IsSiblingProgramPath(GetEntryPathValue(entry.path)); }
 
 }  // namespace
 

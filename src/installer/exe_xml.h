@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "installer/exe_xml_encoding.h"
+
 // The Name, Disabled, Path and CommandLine lines of one Launch.Addon element, each with its own
 // line feed (several lines when the element spans them), or empty.
 struct LaunchAddonEntry {
@@ -52,8 +54,10 @@ ExeXmlDocument ParseExeXml(const std::vector<std::wstring>& pieces, ExeXmlReadSt
 // The rewritten file: the kept header lines, then every entry between tag lines of our own.
 std::wstring FormatExeXml(const ExeXmlDocument& document);
 
-// The whole file written when no exe.xml exists yet.
-std::wstring NewExeXmlText(const std::wstring& name, const std::wstring& programPath);
+// The whole file written when no exe.xml exists yet (or an empty one), the program path in the
+// file's form for the encoding its declaration names.
+std::wstring NewExeXmlText(const std::wstring& name, const std::wstring& programPath,
+                           ExeXmlEncoding encoding = ExeXmlEncoding::Windows1252);
 LaunchAddonEntry NewLaunchAddonEntry(const std::wstring& name, const std::wstring& programPath);
 
 // The text of a Path line between its first ">" and the next "<"; the whole line when either
@@ -62,6 +66,9 @@ std::wstring GetEntryPathValue(const std::wstring& pathLine);
 
 // The entry's path value equals the (non-empty) program path, ASCII letters folded.
 bool IsProgramEntry(const LaunchAddonEntry& entry, const std::wstring& programPath);
+
+// A path value of one of the two older sibling programs: its file name after the last backslash.
+bool IsSiblingProgramPath(std::wstring_view pathValue);
 
 // Re-enables the first entry of the program, or appends a new one; then removes the entries of
 // the two older sibling programs. True when the program already had an entry.

@@ -4,12 +4,10 @@
 
 #include <windows.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include "installer/command_options.h"
-#include "installer/exe_xml.h"
 #include "installer/path_rules.h"
 
 extern const wchar_t* const HelpText;
@@ -36,12 +34,10 @@ public:
     bool IsRegistered(const SimulatorInstall& record) const;
     bool EnsureIniFile(const std::wstring& iniPath);
     bool EnsureExeXmlFolder(const std::wstring& exeXmlPath);
+    // Both rewrite exe.xml only when the system's XML parser finds every other add-on's entry
+    // in the result as it was; otherwise the file stays as it is and m_lastError says why.
     bool RegisterInExeXml(const SimulatorInstall& record);
     bool UnregisterFromExeXml(const SimulatorInstall& record);
-    static bool ReadExeXml(const std::wstring& path, ExeXmlDocument& document);
-    // Replaces the file only once the whole new content is written; before the first rewrite of
-    // an existing file in this command its content is kept as exe.xml.bak beside it.
-    bool WriteExeXml(const std::wstring& path, const ExeXmlDocument& document);
 
 private:
     void ShowMessage(const std::wstring& text, UINT type) const;
@@ -51,6 +47,5 @@ private:
     std::wstring m_applicationName;
     std::wstring m_lastError = L"No error";
     CommandLineOptions m_options;
-    bool m_exeXmlFailed = false;           // the last UnregisterFromExeXml failed on the file itself
-    std::set<std::wstring> m_savedExeXml;  // exe.xml files already kept as .bak in this command
+    bool m_exeXmlFailed = false;  // the last UnregisterFromExeXml failed on the file itself
 };

@@ -4,53 +4,14 @@
 #include <cerrno>
 #include <direct.h>
 
+#include "installer/exe_xml.h"
+#include "installer/exe_xml_backup_files.h"
+#include "installer/exe_xml_rewrite.h"
+#include "installer/exe_xml_system_parser.h"
+#include "installer/file_io.h"
 #include "installer/plugin_installer.h"
 
 namespace {
-
-struct FileHandle {
-    HANDLE handle;
-    ~FileHandle() {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
-};
-
-bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
-    const FileHandle file{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.handle == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file.handle, &size) || size.QuadPart > 64 * 1024 * 1024) return false;
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    return bytes.empty() ||
-           (ReadFile(file.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-            read == bytes.size());
-}
-
-// Writes the bytes to a new file in the target's folder and only then puts it in the target's
-// place, so a failed write never leaves the target emptied or cut short.
-bool WriteFileWhole(const std::wstring& path, const std::string& bytes, bool replaceExisting) {
-    wchar_t temporary[MAX_PATH + 1] = {};
-    if (!GetTempFileNameW(GetDirectoryPart(path, false).c_str(), L"nfx", 0, temporary)) return false;
-    bool written = false;
-    {
-        const FileHandle file{CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr)};
-        DWORD count = 0;
-        written = file.handle != INVALID_HANDLE_VALUE &&
-                  (bytes.empty() || (WriteFile(file.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &count,
-                                               nullptr) &&
-                                     count == bytes.size())) &&
-                  FlushFileBuffers(file.handle);
-    }
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (written && MoveFileExW(temporary, path.c_str(), flags)) return true;
-    DeleteFileW(temporary);
-    return false;
-}
 
 bool WriteText(const std::wstring& path, const std::wstring& text, bool replaceExisting) {
     std::string bytes;
@@ -64,11 +25,47 @@ bool EnsureFolderOf(const std::wstring& path) {
     return _wmkdir(folder.c_str()) == 0 || errno == EEXIST;
 }
 
-// One byte per character, and no "&" or "<": written as they are, they would end the element's
-// text and leave a file the simulator cannot read, with every add-on registered in it.
-bool CanWriteInExeXml(const std::wstring& text) {
-    std::string bytes;
-    return text.find_first_of(L"&<") == std::wstring::npos && WriteTextModeBytes(text, bytes);
+// Puts the new content in place; the content it replaces (unless there was none) is kept in a
+// dated backup first, and only the newest backups stay.
+bool ReplaceExeXml(const std::wstring& path, const std::string& before, const std::string& after, bool exists) {
+    const std::wstring temporary = WriteTemporaryBeside(path, after);
+    if (temporary.empty()) return false;
+    std::wstring backup;
+    if (!before.empty()) {
+        backup = WriteExeXmlBackup(path, before);
+        if (backup.empty()) {
+            DeleteFileW(temporary.c_str());
+            return false;
+        }
+    }
+    if (!PutInPlace(temporary, path, exists)) {
+        // Nothing was replaced: a backup of the file as it still stands would only push out an
+        // older one.
+        if (!backup.empty()) DeleteFileW(backup.c_str());
+        return false;
+    }
+    PruneExeXmlBackups(path);
+    return true;
+}
+
+std::wstring RewriteFailure(const ExeXmlRewrite& rewrite, const std::wstring& path, const std::wstring& programPath) {
+    switch (rewrite.outcome) {
+        case ExeXmlOutcome::PathNotEncodable:
+            return L"The file's encoding, " + rewrite.encodingName + L", cannot hold the program path " + programPath +
+                   L". The file was left as it was: " + path;
+        case ExeXmlOutcome::NotXml:
+            return L"The file is not valid XML, and editing it could lose other add-ons' entries. It was left as it "
+                   L"was: " + path;
+        case ExeXmlOutcome::RewriteNotWellFormed:
+        case ExeXmlOutcome::LayoutRefused:
+            return L"The file is laid out in a way the installer cannot edit without losing other add-ons' entries. "
+                   L"It was left as it was: " + path;
+        case ExeXmlOutcome::Rewritten:
+        case ExeXmlOutcome::Unchanged:
+        case ExeXmlOutcome::NothingToRemove:
+            break;
+    }
+    return L"Cannot edit or find: " + path;  // the checked rewrite could not be written
 }
 
 }  // namespace
@@ -77,33 +74,10 @@ void CPluginInstaller::ShowRecordMessage(const SimulatorInstall& record, const s
     if (!m_options.silent) MessageBoxW(nullptr, text.c_str(), record.name.c_str(), type);
 }
 
-bool CPluginInstaller::ReadExeXml(const std::wstring& path, ExeXmlDocument& document) {
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
-    document = ParseExeXml(ReadTextModePieces(bytes));
-    return true;
-}
-
-bool CPluginInstaller::WriteExeXml(const std::wstring& path, const ExeXmlDocument& document) {
-    std::string bytes;
-    if (!WriteTextModeBytes(FormatExeXml(document), bytes)) return false;
-    // The rewrite keeps only the lines it knows: the file as it was stays beside it, once per command.
-    if (FileExists(path) && m_savedExeXml.insert(path).second) {
-        if (!CopyFileW(path.c_str(), (path + L".bak").c_str(), FALSE)) {
-            m_savedExeXml.erase(path);
-            return false;
-        }
-    }
-    return WriteFileWhole(path, bytes, true);
-}
-
 bool CPluginInstaller::IsRegistered(const SimulatorInstall& record) const {
-    ExeXmlDocument document;
-    if (!FileExists(record.exeXmlPath) || !ReadExeXml(record.exeXmlPath, document)) return false;
-    for (const LaunchAddonEntry& entry : document.entries) {
-        if (IsProgramEntry(entry, m_programPath)) return true;
-    }
-    return false;
+    std::string bytes;
+    return FileExists(record.exeXmlPath) && ReadWholeFile(record.exeXmlPath, bytes) &&
+           HoldsProgramEntry(bytes, m_programPath);
 }
 
 bool CPluginInstaller::EnsureIniFile(const std::wstring& iniPath) {
@@ -116,24 +90,23 @@ bool CPluginInstaller::EnsureExeXmlFolder(const std::wstring& exeXmlPath) { retu
 
 bool CPluginInstaller::RegisterInExeXml(const SimulatorInstall& record) {
     const std::wstring& path = record.exeXmlPath;
-    // A path exe.xml cannot hold would register another program, or break the file.
-    if (!CanWriteInExeXml(m_programPath)) {
+    // Written as they are, "&" and "<" would end the element's text and leave a file the
+    // simulator cannot read, with every add-on registered in it.
+    if (m_programPath.find_first_of(L"&<") != std::wstring::npos) {
         m_lastError = L"The program path has characters that exe.xml cannot hold: " + m_programPath;
         return false;
     }
-    if (!FileExists(path)) {
-        if (WriteText(path, NewExeXmlText(record.name, m_programPath), false)) return true;
+    const bool exists = FileExists(path);
+    std::string before;  // an empty file is taken as a missing one
+    if (exists && !ReadWholeFile(path, before)) {
         m_lastError = L"Cannot edit or find: " + path;
         return false;
     }
-    ExeXmlDocument document;
-    if (!ReadExeXml(path, document)) {
-        m_lastError = L"Cannot edit or find: " + path;
-        return false;
-    }
-    AddProgramEntry(document, record.name, m_programPath);
-    if (WriteExeXml(path, document)) return true;
-    m_lastError = L"Cannot edit or find: " + path;
+    const ExeXmlRewrite rewrite =
+        RewriteExeXml(before, ExeXmlRequest{ExeXmlChange::Install, record.name, m_programPath}, ParseExeXmlWithSystem);
+    if (rewrite.outcome == ExeXmlOutcome::Unchanged) return true;
+    if (rewrite.outcome == ExeXmlOutcome::Rewritten && ReplaceExeXml(path, before, rewrite.bytes, exists)) return true;
+    m_lastError = RewriteFailure(rewrite, path, m_programPath);
     return false;
 }
 
@@ -141,19 +114,19 @@ bool CPluginInstaller::UnregisterFromExeXml(const SimulatorInstall& record) {
     const std::wstring& path = record.exeXmlPath;
     m_exeXmlFailed = false;
     if (!FileExists(path)) return false;
-    ExeXmlDocument document;
-    if (!ReadExeXml(path, document)) {
+    std::string before;
+    if (!ReadWholeFile(path, before)) {
         m_lastError = L"Cannot edit or find: " + path;
         m_exeXmlFailed = true;
         return false;
     }
-    const bool removed = RemoveProgramEntry(document, m_programPath);
-    if (WriteExeXml(path, document)) return removed;
-    // With nothing taken out, the file as it stands is as good as its rewrite.
-    if (removed) {
-        m_lastError = L"Cannot edit or find: " + path;
-        m_exeXmlFailed = true;
-    }
+    const ExeXmlRewrite rewrite =
+        RewriteExeXml(before, ExeXmlRequest{ExeXmlChange::Uninstall, record.name, m_programPath}, ParseExeXmlWithSystem);
+    // With nothing to take out the file is left alone: no rewrite, no backup.
+    if (rewrite.outcome == ExeXmlOutcome::NothingToRemove) return false;
+    if (rewrite.outcome == ExeXmlOutcome::Rewritten && ReplaceExeXml(path, before, rewrite.bytes, true)) return true;
+    m_lastError = RewriteFailure(rewrite, path, m_programPath);
+    m_exeXmlFailed = true;
     return false;
 }
 

@@ -1,6 +1,11 @@
 #include "support/xml_loader.h"
 
+#include <windows.h>
+#include <oleauto.h>
+#include <shlwapi.h>
 #include <wrl/client.h>
+
+#include <functional>
 
 #include "support/msxml_ids.h"
 #include "support/sax_handlers.h"
@@ -22,9 +27,8 @@ constexpr ReaderFeature kReaderFeatures[] = {
     {L"http://xml.org/sax/features/namespace-prefixes", false},
 };
 
-}  // namespace
-
-bool LoadXmlFile(const std::wstring& path, std::unique_ptr<CXmlNode>& root) {
+// Sets up a reader with the safe features and our handlers, runs the parse and takes the tree.
+bool Parse(const std::function<HRESULT(ISAXXMLReader*)>& parse, std::unique_ptr<CXmlNode>& root) {
     ComPtr<ISAXXMLReader> reader;
     if (FAILED(CoCreateInstance(kClsidSaxXmlReader60, nullptr, CLSCTX_ALL, kIidSaxXmlReader,
                                 reinterpret_cast<void**>(reader.GetAddressOf())))) {
@@ -42,7 +46,28 @@ bool LoadXmlFile(const std::wstring& path, std::unique_ptr<CXmlNode>& root) {
     errors.Attach(new CSaxErrorHandler());
     if (FAILED(reader->putErrorHandler(errors.Get()))) return false;
 
-    if (FAILED(reader->parseURL(path.c_str()))) return false;  // a partial tree goes with the handler
+    if (FAILED(parse(reader.Get()))) return false;  // a partial tree goes with the handler
     root = content->Builder().TakeRoot();
     return true;
+}
+
+}  // namespace
+
+bool LoadXmlFile(const std::wstring& path, std::unique_ptr<CXmlNode>& root) {
+    return Parse([&](ISAXXMLReader* reader) { return reader->parseURL(path.c_str()); }, root);
+}
+
+bool LoadXmlBytes(std::string_view bytes, std::unique_ptr<CXmlNode>& root) {
+    // A stream of the bytes, not a string: a string would reach the reader as UTF-16 text, and
+    // the document's own declaration would no longer decide how its bytes are read. (Wine's
+    // reader also fails a byte array whose root end tag is its very end.)
+    if (bytes.size() > 0x7FFFFFFF) return false;
+    ComPtr<IStream> stream;
+    stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
+    if (!stream) return false;
+    VARIANT input;
+    VariantInit(&input);
+    input.vt = VT_UNKNOWN;
+    input.punkVal = stream.Get();
+    return Parse([&](ISAXXMLReader* reader) { return reader->parse(input); }, root);
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "support/xml_node.h"
 
@@ -11,3 +12,7 @@
 // document without elements). False leaves root untouched. External entities and DTDs are
 // never fetched.
 bool LoadXmlFile(const std::wstring& path, std::unique_ptr<CXmlNode>& root);
+
+// The same for a document held in memory, as the bytes of a file: the reader finds the
+// encoding from them (byte order mark, declaration) as it does for a file.
+bool LoadXmlBytes(std::string_view bytes, std::unique_ptr<CXmlNode>& root);

@@ -4,13 +4,16 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "installer/exe_xml.h"
+#include "installer/exe_xml_backups.h"
 #include "tests/exe/process_runner.h"
+#include "tests/support/exe_xml_layouts.h"
 #include "tests/support/display_service.h"
 #include "tests/support/message_boxes.h"
 
@@ -42,6 +45,44 @@ std::string Bytes(const std::wstring& text) {
     return bytes;
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+std::string ReplaceName(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+// The text in a code page of the system, as a file in that encoding holds it.
+std::string InCodePage(const std::wstring& text, UINT codePage) {
+    const int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring Chars(const std::string& bytes) {
+    std::wstring text;
+    for (char c : bytes) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return text;
+}
+
+std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+// Our dated backups of the folder's exe.xml, oldest first.
+std::vector<std::wstring> Backups(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    for (const auto& item : fs::directory_iterator(fs::path(folder))) {
+        const std::wstring name = item.path().filename().wstring();
+        if (IsBackupFileName(L"exe.xml", name)) names.push_back(folder + L"\\" + name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 struct Box {
     std::wstring caption;
     std::wstring text;
@@ -52,6 +93,15 @@ std::ostream& operator<<(std::ostream& out, const Box& box) {
     return out << "[" << std::string(box.caption.begin(), box.caption.end()) << "] "
                << std::string(box.text.begin(), box.text.end());
 }
+
+// One exe.xml given to the program and what must come of it.
+struct LayoutCase {
+    const char* layout;
+    std::string file;
+    const wchar_t* arguments;
+    std::wstring box;    // the Steam record's
+    std::string result;  // the file afterwards; empty: left as it was
+};
 
 class Registration : public ::testing::Test {
 protected:
@@ -110,6 +160,9 @@ protected:
         EXPECT_EQ(program.WaitForExit(kExitTimeoutMs), kExitNoRun);
         return boxes;
     }
+
+    // Each layout in a fresh Steam folder, the program run with the case's arguments.
+    void RunLayouts(ProgramUnderTest& program, const std::vector<LayoutCase>& cases);
 
     static std::wstring ProgramPath(const ProgramUnderTest& program) {
         return program.Folder() + L"\\NuvikFlightSimX.exe";
@@ -185,7 +238,7 @@ TEST_F(Registration, InstallingTwiceKeepsOneEntryAndTheFileAsItWas) {
 
     EXPECT_EQ(Run(program, L"-i"), (std::vector<Box>{{kStoreName, L"Already installed"}, {kSteamName, L"Already installed"}}));
     EXPECT_EQ(ReadBytes(SteamExeXml()), first);
-    EXPECT_EQ(ReadBytes(SteamExeXml() + L".bak"), first);
+    EXPECT_TRUE(Backups(steam).empty());  // nothing was replaced
     EXPECT_EQ(ReadBytes(SteamIni()), "[SimConnect]\r\nlevel=verbose\r\n");
 }
 
@@ -238,7 +291,9 @@ TEST_F(Registration, InstallIntoAnExeXmlOfOtherAddOns) {
               "\t\t</Launch.Addon>\r\n\r\n"
               "</SimBase.Document>\r\n");
     // What the rewrite drops is still there to be recovered.
-    EXPECT_EQ(ReadBytes(SteamExeXml() + L".bak"), original);
+    const std::vector<std::wstring> backups = Backups(steam);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(ReadBytes(backups[0]), original);
 }
 
 TEST_F(Registration, UninstallRemovesTheEntryAndSaysWhetherThereWasOne) {
@@ -256,12 +311,15 @@ TEST_F(Registration, UninstallRemovesTheEntryAndSaysWhetherThereWasOne) {
         "\t<Launch.ManualLoad>False</Launch.ManualLoad>\r\n\r\n</SimBase.Document>\r\n";
     EXPECT_EQ(ReadBytes(SteamExeXml()), empty);
     EXPECT_EQ(ReadBytes(StoreExeXml()), empty);
-    EXPECT_EQ(ReadBytes(SteamExeXml() + L".bak"), installed);
+    ASSERT_EQ(Backups(steam).size(), 1u);
+    EXPECT_EQ(ReadBytes(Backups(steam)[0]), installed);
     EXPECT_TRUE(fs::exists(fs::path(SteamIni())));  // simconnect.ini is never removed
 
+    // Nothing to take out: the file is not rewritten, and no backup is made.
     EXPECT_EQ(Run(program, L"--uninstall"),
               (std::vector<Box>{{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Plugin was not installed"}}));
     EXPECT_EQ(ReadBytes(SteamExeXml()), empty);
+    EXPECT_EQ(Backups(steam).size(), 1u);
 
     RemoveSimulatorFolders();  // uninstall does not care whether the folders exist
     EXPECT_EQ(Run(program, L"-u"),
@@ -276,9 +334,10 @@ TEST_F(Registration, OnlyTheFirstCommandRunsAndSilentShowsNothing) {
     EXPECT_EQ(Run(program, L"-u -r"),
               (std::vector<Box>{{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Uninstall successful"}}));
     EXPECT_TRUE(Run(program, L"-i -s").empty());
-    EXPECT_EQ(ReadBytes(SteamExeXml()).find("<Path>"), ReadBytes(SteamExeXml()).rfind("<Path>"));
+    EXPECT_EQ(Count(ReadBytes(SteamExeXml()), "<Path>" + Narrow(ProgramPath(program)) + "</Path>"), 1u);
+    EXPECT_EQ(Count(ReadBytes(SteamExeXml()), "<Path>"), 1u);
     EXPECT_TRUE(Run(program, L"-s -u").empty());
-    EXPECT_EQ(ReadBytes(SteamExeXml()).find("<Path>"), std::string::npos);
+    EXPECT_EQ(Count(ReadBytes(SteamExeXml()), "<Path>"), 0u);
 }
 
 TEST_F(Registration, FailedWriteLeavesTheFileAsItWasAndSaysSo) {
@@ -312,24 +371,168 @@ TEST_F(Registration, FailedWriteLeavesTheFileAsItWasAndSaysSo) {
         CloseHandle(holder);
     }
     EXPECT_EQ(ReadBytes(SteamExeXml()), registered);
-    for (const auto& item : fs::directory_iterator(fs::path(steam))) {  // no half-written file left behind
+    for (const auto& item : fs::directory_iterator(fs::path(steam))) {  // no half-written file, no backup
         const std::wstring name = item.path().filename().wstring();
-        EXPECT_TRUE(name == L"exe.xml" || name == L"exe.xml.bak" || name == L"simconnect.ini") << item.path();
+        EXPECT_TRUE(name == L"exe.xml" || name == L"simconnect.ini") << item.path();
     }
 }
 
-TEST_F(Registration, ProgramPathThatExeXmlCannotHoldIsNotRegistered) {
+TEST_F(Registration, ProgramPathWithAnAmpersandIsNotRegistered) {
     MakeSteam();
-    // A character beyond one byte, and an "&", which written as it is would break the file for
-    // every add-on in it.
-    for (const wchar_t* suffix : {L"\u03A9", L" & co"}) {
-        ProgramUnderTest program(TestName() + suffix, false);
-        EXPECT_EQ(Run(program, L"-i"),
-                  (std::vector<Box>{{kStoreName, StoreFoldersMessage()},
-                                    {kSteamName, L"Install unsuccessful\nThe program path has characters that exe.xml "
-                                                 L"cannot hold: " + ProgramPath(program)}}));
-        EXPECT_FALSE(fs::exists(fs::path(SteamExeXml())));
+    // Written as it is, an "&" would break the file for every add-on in it.
+    ProgramUnderTest program(TestName() + L" & co", false);
+    EXPECT_EQ(Run(program, L"-i"),
+              (std::vector<Box>{{kStoreName, StoreFoldersMessage()},
+                                {kSteamName, L"Install unsuccessful\nThe program path has characters that exe.xml "
+                                             L"cannot hold: " + ProgramPath(program)}}));
+    EXPECT_FALSE(fs::exists(fs::path(SteamExeXml())));
+}
+
+namespace {
+
+std::wstring LayoutRefusal(const std::wstring& path) {
+    return L"The file is laid out in a way the installer cannot edit without losing other add-ons' entries. It was "
+           L"left as it was: " + path;
+}
+
+}  // namespace
+
+// exe.xml as the simulator, other tools and people lay it out: each is rewritten losing nothing,
+// or refused with the file byte for byte as it was and a box that says why.
+void Registration::RunLayouts(ProgramUnderTest& program, const std::vector<LayoutCase>& cases) {
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.layout);
+        RemoveSimulatorFolders();
+        MakeSteam();
+        WriteBytes(SteamExeXml(), c.file);
+        const bool install = std::wstring(c.arguments) == L"-i";
+        const Box storeBox{kStoreName, install ? StoreFoldersMessage() : L"Plugin was not installed"};
+        EXPECT_EQ(Run(program, c.arguments), (std::vector<Box>{storeBox, {kSteamName, c.box}}));
+        if (c.result.empty()) {
+            EXPECT_EQ(ReadBytes(SteamExeXml()), c.file);
+            EXPECT_TRUE(Backups(steam).empty());
+        } else {
+            EXPECT_EQ(ReadBytes(SteamExeXml()), c.result);
+        }
     }
+}
+
+TEST_F(Registration, LayoutsTheLineRulesReadAreRewritten) {
+    using namespace exe_xml_layouts;
+    ProgramUnderTest program(TestName(), false);
+    const std::string path = Narrow(ProgramPath(program));
+    const std::string name = Narrow(kSteamName);
+    RunLayouts(program, {
+        {"the simulator's own", Simulator(kWindows1252), L"-i", L"Install successful",
+         WithProgram(Simulator(kWindows1252, name), path)},
+        {"the simulator's own, uninstalled", WithProgram(Simulator(kWindows1252, name), path), L"-u",
+         L"Uninstall successful", Simulator(kWindows1252)},
+        {"an empty file", "", L"-i", L"Install successful", Bytes(NewExeXmlText(kSteamName, ProgramPath(program)))},
+        {"other add-ons' extra elements", kExtraElements, L"-i", L"Install successful",
+         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
+         "  <Descr>Launch</Descr>\r\n\r\n"
+         "\t\t<Launch.Addon>\r\n    <Name>Weather Tool</Name>\r\n    <Path>D:\\Weather\\weather.exe</Path>\r\n"
+         "\t\t</Launch.Addon>\r\n\r\n"
+         "\t\t<Launch.Addon>\r\n\t\t\t<Name>" + name + "</Name>\r\n\t\t\t<Disabled>False</Disabled>\r\n"
+         "\t\t\t<Path>" + path + "</Path>\r\n\t\t\t<CommandLine>-r</CommandLine>\r\n"
+         "\t\t</Launch.Addon>\r\n\r\n</SimBase.Document>\r\n"},
+    });
+}
+
+TEST_F(Registration, LayoutsTheyCannotEditAreLeftAsTheyWere) {
+    using namespace exe_xml_layouts;
+    ProgramUnderTest program(TestName(), false);
+    const std::string path = Narrow(ProgramPath(program));
+    const std::wstring installRefused = L"Install unsuccessful\n" + LayoutRefusal(SteamExeXml());
+    const std::wstring notXml = L"Install unsuccessful\nThe file is not valid XML, and editing it could lose other "
+                                L"add-ons' entries. It was left as it was: " + SteamExeXml();
+    RunLayouts(program, {
+        {"two add-ons, each on one line", kAddonsOnOneLineEach, L"-i", installRefused, ""},
+        {"ours on one line among others", WithProgram(kAddonsOnOneLineEachWithProgram, path), L"-u",
+         L"Uninstall unsuccessful\n" + LayoutRefusal(SteamExeXml()), ""},
+        {"the whole document on one line", kDocumentOnOneLine, L"-i", installRefused, ""},
+        {"the root's start tag over two lines", kRootTagOverTwoLines, L"-i", installRefused, ""},
+        {"an entry in a comment", kEntryInAComment, L"-i", installRefused, ""},
+        {"a file cut short", kCutShort, L"-i", notXml, ""},
+    });
+}
+
+// The path goes into the file in the encoding its declaration names, and is found there again.
+TEST_F(Registration, APathBeyondAsciiGoesInTheFilesEncodingAndIsFoundAgain) {
+    using namespace exe_xml_layouts;
+    MakeSteam();
+    const std::string name = Narrow(kSteamName);
+    ProgramUnderTest jose(TestName() + L"-Jos\u00E9", false);
+    const std::wstring josePath = ProgramPath(jose);
+    struct Case {
+        const std::string& declaration;
+        UINT codePage;
+    };
+    for (const Case& c : {Case{kUtf8, CP_UTF8}, Case{kWindows1252, 1252}}) {
+        SCOPED_TRACE(c.declaration);
+        WriteBytes(SteamExeXml(), Simulator(c.declaration));
+        const std::string installed = WithProgram(Simulator(c.declaration, name), InCodePage(josePath, c.codePage));
+        EXPECT_EQ(Run(jose, L"-i"),
+                  (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}));
+        EXPECT_EQ(ReadBytes(SteamExeXml()), installed);
+        EXPECT_EQ(Run(jose, L"-i"),
+                  (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Already installed"}}));
+        EXPECT_EQ(ReadBytes(SteamExeXml()), installed);
+        EXPECT_EQ(Run(jose, L"-u"),
+                  (std::vector<Box>{{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Uninstall successful"}}));
+        EXPECT_EQ(ReadBytes(SteamExeXml()), Simulator(c.declaration));
+    }
+}
+
+// A character Windows-1252 cannot hold: refused in a file that declares it, and a new file
+// declares UTF-8 instead.
+TEST_F(Registration, APathWindows1252CannotHold) {
+    using namespace exe_xml_layouts;
+    MakeSteam();
+    ProgramUnderTest omega(TestName() + L"-\u03A9", false);
+    const std::wstring omegaPath = ProgramPath(omega);
+    WriteBytes(SteamExeXml(), Simulator(kWindows1252));
+    EXPECT_EQ(Run(omega, L"-i"),
+              (std::vector<Box>{{kStoreName, StoreFoldersMessage()},
+                                {kSteamName, L"Install unsuccessful\nThe file's encoding, Windows-1252, cannot hold "
+                                             L"the program path " + omegaPath + L". The file was left as it was: " +
+                                             SteamExeXml()}}));
+    EXPECT_EQ(ReadBytes(SteamExeXml()), Simulator(kWindows1252));
+    fs::remove(fs::path(SteamExeXml()));
+    EXPECT_EQ(Run(omega, L"-i"),
+              (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}));
+    EXPECT_EQ(ReadBytes(SteamExeXml()),
+              Bytes(NewExeXmlText(kSteamName, Chars(InCodePage(omegaPath, CP_UTF8)), ExeXmlEncoding::Utf8)));
+}
+
+TEST_F(Registration, EachRewriteKeepsTheFileItReplacedAndTheNewestFiveStay) {
+    using namespace exe_xml_layouts;
+    MakeSteam();
+    ProgramUnderTest program(TestName(), false);
+    const std::string original = Simulator(kWindows1252);
+    WriteBytes(SteamExeXml(), original);
+    WriteBytes(SteamExeXml() + L".bak", "someone's own copy");
+    Run(program, L"-i -s");
+    const std::string installed = ReadBytes(SteamExeXml());
+    Run(program, L"-u -s");
+    EXPECT_EQ(ReadBytes(SteamExeXml()), original);
+    std::vector<std::wstring> backups = Backups(steam);
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_EQ(ReadBytes(backups[0]), original);  // after -i and -u the user's file is still there
+    EXPECT_EQ(ReadBytes(backups[1]), installed);
+
+    // Seven more rewrites, each of a different file, most within the same second or two.
+    std::vector<std::string> replaced;
+    for (int i = 0; i < 7; ++i) {
+        const std::string file = ReplaceName(original, "Weather Tool", "Weather Tool " + std::to_string(i));
+        WriteBytes(SteamExeXml(), file);
+        Run(program, L"-i -s");
+        replaced.push_back(file);
+    }
+    backups = Backups(steam);
+    ASSERT_EQ(backups.size(), kBackupsKept);
+    for (size_t i = 0; i < backups.size(); ++i) EXPECT_EQ(ReadBytes(backups[i]), replaced[i + 2]) << i;
+    EXPECT_EQ(ReadBytes(SteamExeXml() + L".bak"), "someone's own copy");
 }
 
 namespace {

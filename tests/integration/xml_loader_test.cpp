@@ -194,3 +194,29 @@ TEST(SaxHandlers, ComIdentity) {
     EXPECT_EQ(errors->Release(), 1u);
     EXPECT_EQ(errors->Release(), 0u);
 }
+
+// Bytes in memory are read as a file's: the encoding from the byte order mark or the
+// declaration, a document whose root end tag is its last byte included.
+TEST_F(XmlLoader, BytesAreReadInTheirDeclaredEncoding) {
+    struct Case {
+        std::string bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"Windows-1252\"?><a>Jos\xE9 \x80</a>", L"Jos\u00E9 \u20AC"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>Jos\xE9</a>", L"Jos\u00E9"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a>Jos\xC3\xA9</a>\r\n", L"Jos\u00E9"},
+        {"<a>Jos\xC3\xA9 \xCE\xA9</a>", L"Jos\u00E9 \u03A9"},
+        {"\xEF\xBB\xBF<a>\xC3\xA9</a>", L"\u00E9"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CXmlNode> root;
+        ASSERT_TRUE(LoadXmlBytes(c.bytes, root)) << c.bytes;
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->Text(), c.text) << c.bytes;
+    }
+    auto sentinel = std::make_unique<CXmlNode>();
+    for (const std::string bytes : {"", "<a>", "<a></b>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE9</a>"}) {
+        EXPECT_FALSE(LoadXmlBytes(bytes, sentinel)) << bytes;
+    }
+}

@@ -76,6 +76,9 @@ TEST(ExeXml, NewFileReadsBackAndRewritesToItself) {
     ASSERT_EQ(document.entries.size(), 1u);
     EXPECT_EQ(GetEntryPathValue(document.entries[0].path), kProgram);
     EXPECT_EQ(FormatExeXml(document), text);
+    // Only the declaration differs for a file whose path needs UTF-8.
+    EXPECT_EQ(NewExeXmlText(L"Korvane Microsoft Flight Simulator Plugin", kProgram, ExeXmlEncoding::Utf8),
+              L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + text.substr(text.find(L'\n')));
 }
 
 // exe.xml files as other installers and people leave them, and what the rewrite keeps of them.

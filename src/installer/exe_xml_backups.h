@@ -1,0 +1,25 @@
+// Names of the dated copies kept of exe.xml before each rewrite, and which of them go. A name is
+// the file's name, the time of the rewrite (UTC) and a number that tells apart two rewrites of
+// the same second: "exe.xml.20240501T134507Z-000.bak". Names sort as the rewrites happened.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct BackupTime {
+    int year, month, day, hour, minute, second;
+};
+
+inline constexpr unsigned kBackupSequenceLimit = 1000;  // numbers 000 to 999 within one second
+inline constexpr size_t kBackupsKept = 5;
+
+// sequence: below kBackupSequenceLimit.
+std::wstring BackupFileName(std::wstring_view fileName, const BackupTime& utc, unsigned sequence);
+
+// Exactly the form BackupFileName makes for that file's name: someone's own copies (exe.xml.bak,
+// exe.xml.mine.bak) are never taken for ours.
+bool IsBackupFileName(std::wstring_view fileName, std::wstring_view candidate);
+
+// Of the names in a folder, our backups beyond the newest `keep`, oldest first.
+std::vector<std::wstring> BackupsToDelete(std::wstring_view fileName, std::vector<std::wstring> names, size_t keep);

@@ -1,0 +1,38 @@
+#include "installer/exe_xml_backups.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+TEST(ExeXmlBackups, NamesSortAsTheRewritesHappened) {
+    EXPECT_EQ(BackupFileName(L"exe.xml", {2024, 5, 1, 13, 45, 7}, 0), L"exe.xml.20240501T134507Z-000.bak");
+    // In time order: two rewrites of one second, the next second, and later days and years.
+    const std::vector<std::wstring> inOrder = {
+        BackupFileName(L"exe.xml", {2024, 5, 1, 13, 45, 7}, 0),  BackupFileName(L"exe.xml", {2024, 5, 1, 13, 45, 7}, 1),
+        BackupFileName(L"exe.xml", {2024, 5, 1, 13, 45, 7}, 10), BackupFileName(L"exe.xml", {2024, 5, 1, 13, 45, 8}, 0),
+        BackupFileName(L"exe.xml", {2024, 5, 9, 0, 0, 0}, 0),    BackupFileName(L"exe.xml", {2024, 11, 1, 0, 0, 0}, 0),
+        BackupFileName(L"exe.xml", {2025, 1, 1, 0, 0, 0}, 999),
+    };
+    std::vector<std::wstring> sorted(inOrder.rbegin(), inOrder.rend());
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, inOrder);
+    for (const std::wstring& name : inOrder) EXPECT_TRUE(IsBackupFileName(L"exe.xml", name)) << name;
+}
+
+TEST(ExeXmlBackups, OnlyOurOwnAreTakenForBackups) {
+    for (const wchar_t* name : {L"exe.xml.bak", L"exe.xml.mine.bak", L"exe.xml", L"exe.xml.20240501T134507Z-000.bak.old",
+                                L"other.xml.20240501T134507Z-000.bak", L"exe.xml.2024050xT134507Z-000.bak",
+                                L"exe.xml.20240501T134507Z-0000.bak", L"exe.xml.20240501 134507Z-000.bak",
+                                L"exe.xml.20240501T134507Z-000.BAK"}) {
+        EXPECT_FALSE(IsBackupFileName(L"exe.xml", name)) << name;
+    }
+}
+
+TEST(ExeXmlBackups, TheOldestBeyondTheNewestFiveGo) {
+    std::vector<std::wstring> names = {L"exe.xml.bak", L"exe.xml", L"simconnect.ini", L"exe.xml.mine.bak"};
+    std::vector<std::wstring> ours;
+    for (int second = 0; second < 7; ++second) ours.push_back(BackupFileName(L"exe.xml", {2024, 5, 1, 13, 45, second}, 0));
+    names.insert(names.begin() + 2, ours.rbegin(), ours.rend());
+    EXPECT_EQ(BackupsToDelete(L"exe.xml", names, kBackupsKept), (std::vector<std::wstring>{ours[0], ours[1]}));
+    EXPECT_TRUE(BackupsToDelete(L"exe.xml", {ours[3], ours[4], L"exe.xml.bak"}, kBackupsKept).empty());
+}
