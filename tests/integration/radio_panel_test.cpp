@@ -323,10 +323,11 @@ struct CallGate {
 
     CallGate() { g_gate = this; }
     ~CallGate() {
-        SetEvent(opened);  // a caller still waiting, if the test ended early, goes on
+        Open();  // a caller still waiting, if the test ended early, goes on
         CloseHandle(opened);
         g_gate = nullptr;
     }
+    void Open() { SetEvent(opened); }
     void PassOrWait() {
         if (!armed.exchange(false)) return;
         ++held;
@@ -345,7 +346,10 @@ HRESULT WINAPI GatedTransmit(SimConnectHandle handle, DWORD objectId, DWORD even
     return EmulatedSimConnectTable().SimConnect_TransmitClientEvent(handle, objectId, eventId, data, groupId, flags);
 }
 
-// The radio record of a powered aircraft with COM1 118.50 / the standby given, NAV1 110.50 / 113.90.
+enum class GatedCall { kDisplayWrite, kClientEvent };
+
+// The radio record of a powered aircraft with COM1 118.50 / the standby given, COM2 as at start,
+// NAV1 110.50 / 113.90.
 std::vector<uint8_t> PoweredRecord(uint32_t comStandbyBcd) {
     std::vector<uint8_t> bytes(kRadioRecordBytes, 0);
     auto put = [&](size_t datum, uint32_t value) { std::memcpy(bytes.data() + 4 * datum, &value, 4); };
@@ -353,6 +357,8 @@ std::vector<uint8_t> PoweredRecord(uint32_t comStandbyBcd) {
     put(2, 1);  // battery
     put(7, 0x1850);
     put(8, comStandbyBcd);
+    put(9, 0x2190);
+    put(10, 0x2280);
     put(11, 0x1050);
     put(12, 0x1390);
     return bytes;
@@ -381,13 +387,46 @@ struct ClosesDevicesAtEnd {
     ~ClosesDevicesAtEnd() { panel.CloseAllDevices(); }
 };
 
-struct StuckCall {
-    const char* what;
-    bool displayWrite;  // else the client event
-    friend void PrintTo(const StuckCall& call, std::ostream* out) { *out << call.what; }
+// A radio panel driven directly, this thread standing for the main thread, with one call of
+// its devices or of the simulator behind a gate.
+class RadioPanelOnItsOwn : public RadioPanelChain {
+protected:
+    // Opens the devices, their selectors on COM1 and NAV1, and delivers the first record.
+    void Start(GatedCall gated, std::initializer_list<const wchar_t*> paths) {
+        HidTable hid = virtual_panels::Table();
+        SimConnectTable sim = EmulatedSimConnectTable();
+        if (gated == GatedCall::kDisplayWrite) {
+            hid.HidD_SetFeature = GatedSetFeature;
+        } else {
+            sim.SimConnect_TransmitClientEvent = GatedTransmit;
+        }
+        SetHidTable(hid);
+        SetSimConnectTable(sim);
+        ASSERT_EQ(sim.SimConnect_Open(&GetSimConnectContext().hSimConnect, "panel", nullptr, 0, nullptr, 0), S_OK);
+
+        panel.SetClock(SlowClock);
+        panel.SetReadThreadStopTimeout(200);
+        int32_t nextPageId = 0;
+        panel.SetupDefinitions(&nextPageId);
+        for (const wchar_t* path : paths) {
+            virtual_panels::Plug(RadioPanel(path));
+            virtual_panels::SetFeatureState(path, {0, kUpperCom1, kLowerNav1, 0});
+            panel.OpenDevice(path);
+        }
+        ASSERT_TRUE(WaitFor([&] { return virtual_panels::PendingReadCount() == paths.size(); }));
+        Deliver(PoweredRecord(0x2190));
+        ASSERT_EQ(LastDisplay(*paths.begin()), "118.50 121.90 | 110.50 113.90");
+    }
+    void Deliver(const std::vector<uint8_t>& record) {
+        panel.OnSimData(panel.m_defineid, record.data(), static_cast<uint32_t>(record.size()));
+    }
+
+    CallGate gate;
+    CPanelClass_Radios panel;
+    ClosesDevicesAtEnd closer{panel};
 };
 
-class RadioPanelStuckCall : public RadioPanelChain, public ::testing::WithParamInterface<StuckCall> {};
+class RadioPanelStuckCall : public RadioPanelOnItsOwn, public ::testing::WithParamInterface<GatedCall> {};
 
 }  // namespace
 
@@ -395,43 +434,14 @@ class RadioPanelStuckCall : public RadioPanelChain, public ::testing::WithParamI
 // is closed and is killed after the stop timeout. Whatever it was in, the main thread goes on:
 // the device is closed and blanked, and the panel's other device gets the simulator's data.
 TEST_P(RadioPanelStuckCall, KilledReadThreadLeavesTheMainThreadFree) {
-    CallGate gate;
-    HidTable hid = virtual_panels::Table();
-    SimConnectTable sim = EmulatedSimConnectTable();
-    if (GetParam().displayWrite) {
-        hid.HidD_SetFeature = GatedSetFeature;
-    } else {
-        sim.SimConnect_TransmitClientEvent = GatedTransmit;
-    }
-    SetHidTable(hid);
-    SetSimConnectTable(sim);
-    ASSERT_EQ(sim.SimConnect_Open(&GetSimConnectContext().hSimConnect, "stuck", nullptr, 0, nullptr, 0), S_OK);
-
-    for (const wchar_t* path : {kRadioA, kRadioB}) {
-        virtual_panels::Plug(RadioPanel(path));
-        virtual_panels::SetFeatureState(path, {0, kUpperCom1, kLowerNav1, 0});
-    }
-    CPanelClass_Radios panel;
-    ClosesDevicesAtEnd closer{panel};
-    panel.SetClock(SlowClock);
-    panel.SetReadThreadStopTimeout(200);
-    int32_t nextPageId = 0;
-    panel.SetupDefinitions(&nextPageId);
-    panel.OpenDevice(kRadioA);
-    panel.OpenDevice(kRadioB);
-    ASSERT_TRUE(WaitFor([] { return virtual_panels::PendingReadCount() == 2; }));
-    const std::vector<uint8_t> before = PoweredRecord(0x2190);
-    panel.OnSimData(panel.m_defineid, before.data(), static_cast<uint32_t>(before.size()));
-    ASSERT_EQ(LastDisplay(kRadioA), "118.50 121.90 | 110.50 113.90");
-
+    Start(GetParam(), {kRadioA, kRadioB});
     gate.armed = true;
-    Step(kRadioA, kUpperCom1, kLowerNav1, 0x01);  // the fraction step: an event, then a display
+    virtual_panels::InjectInput(kRadioA, {0, kUpperCom1, kLowerNav1, 0x01});  // an event, then a display
     ASSERT_TRUE(WaitFor([&] { return gate.held == 1; }));
 
     AsMainThread([&] {
         panel.CloseDevice(kRadioA);
-        const std::vector<uint8_t> after = PoweredRecord(0x2195);
-        panel.OnSimData(panel.m_defineid, after.data(), static_cast<uint32_t>(after.size()));
+        Deliver(PoweredRecord(0x2195));
     });
     EXPECT_EQ(panel.OpenDeviceCount(), 1u);
     EXPECT_EQ(LastDisplay(kRadioA), std::string(12, ' ') + "|" + std::string(12, ' '));
@@ -439,5 +449,28 @@ TEST_P(RadioPanelStuckCall, KilledReadThreadLeavesTheMainThreadFree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InDisplayWriteOrClientEvent, RadioPanelStuckCall,
-                         ::testing::Values(StuckCall{"DisplayWrite", true}, StuckCall{"ClientEvent", false}),
-                         [](const ::testing::TestParamInfo<StuckCall>& info) { return info.param.what; });
+                         ::testing::Values(GatedCall::kDisplayWrite, GatedCall::kClientEvent),
+                         [](const ::testing::TestParamInfo<GatedCall>& info) {
+                             return info.param == GatedCall::kDisplayWrite ? "DisplayWrite" : "ClientEvent";
+                         });
+
+// A knob step's display is decided on the read thread, but written only after its event has
+// gone out; new data decided and written on the main thread meanwhile is the later state, and
+// the step's older display must not follow it onto the device.
+TEST_F(RadioPanelOnItsOwn, AnOlderDisplayNeverReplacesANewerOne) {
+    Start(GatedCall::kClientEvent, {kRadioA});
+    gate.armed = true;
+    virtual_panels::InjectInput(kRadioA, {0, kUpperCom1, kLowerNav1, 0x01});
+    ASSERT_TRUE(WaitFor([&] { return gate.held == 1; }));
+    Deliver(PoweredRecord(0x2195));
+    const size_t newerAt = virtual_panels::FeatureReportsWritten(kRadioA).size() - 1;
+    ASSERT_EQ(LastDisplay(kRadioA), "118.50 121.95 | 110.50 113.90");
+
+    gate.Open();
+    EXPECT_TRUE(WaitFor([] { return TranscriptCount("(COM_RADIO_FRACT_INC)") == 1; }));
+    EXPECT_TRUE(AllInputHandled(kRadioA)) << LastDisplay(kRadioA);
+    const auto written = virtual_panels::FeatureReportsWritten(kRadioA);
+    for (size_t i = newerAt + 1; i < written.size(); ++i) {
+        EXPECT_NE(RadioDisplayText(written[i]), "118.50 121.90 | 110.50 113.90") << "report " << i;
+    }
+}
