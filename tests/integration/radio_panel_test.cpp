@@ -347,6 +347,8 @@ HRESULT WINAPI GatedTransmit(SimConnectHandle handle, DWORD objectId, DWORD even
 }
 
 enum class GatedCall { kDisplayWrite, kClientEvent };
+const char* NameOf(GatedCall call) { return call == GatedCall::kDisplayWrite ? "DisplayWrite" : "ClientEvent"; }
+void PrintTo(GatedCall call, std::ostream* out) { *out << NameOf(call); }
 
 // The radio record of a powered aircraft with COM1 118.50 / the standby given, COM2 as at start,
 // NAV1 110.50 / 113.90.
@@ -450,9 +452,7 @@ TEST_P(RadioPanelStuckCall, KilledReadThreadLeavesTheMainThreadFree) {
 
 INSTANTIATE_TEST_SUITE_P(InDisplayWriteOrClientEvent, RadioPanelStuckCall,
                          ::testing::Values(GatedCall::kDisplayWrite, GatedCall::kClientEvent),
-                         [](const ::testing::TestParamInfo<GatedCall>& info) {
-                             return info.param == GatedCall::kDisplayWrite ? "DisplayWrite" : "ClientEvent";
-                         });
+                         [](const ::testing::TestParamInfo<GatedCall>& info) { return NameOf(info.param); });
 
 // A knob step's display is decided on the read thread, but written only after its event has
 // gone out; new data decided and written on the main thread meanwhile is the later state, and
