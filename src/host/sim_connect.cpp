@@ -59,9 +59,12 @@ bool ISimConnect::InitSimConnect() {
         TraceResult(result, subscription.traceName);
         if (FAILED(result)) {
             // The next attempt opens a new connection: this one would otherwise stay open for
-            // every retry of a forced run.
+            // every retry of a forced run. What it signalled (its OPEN) is gone with it, and
+            // would only wake the loop for another attempt at once, again and again: the next
+            // one waits for the loop's time-out, as when the simulator is away.
             TraceResult(sim.SimConnect_Close(context.hSimConnect), L"ISimConnect::InitSimConnect - SimConnect_Close");
             context.hSimConnect = nullptr;
+            ResetEvent(m_hSimConnectEvent);
             return false;
         }
     }

@@ -223,13 +223,13 @@ TEST_F(RunLoop, AttemptsThatFailAfterOpeningCloseTheirConnection) {
         return true;
     };
     std::thread mender([this] {
-        EXPECT_TRUE(WaitFor([this] { return TranscriptCount("subscribe 1 SimStart refused") >= 3; }));
+        EXPECT_TRUE(WaitFor([this] { return TranscriptCount("subscribe 1 SimStart refused") >= 2; }));
         Sim().AllowCalls("subscribe");
     });
     EXPECT_FALSE(loop.Run(GetModuleHandleW(nullptr)));
     mender.join();
     const size_t opened = TranscriptCount("open \"Korvane FSX Plugin\" -> 0x00000000");
-    EXPECT_GE(opened, 4u);
+    EXPECT_GE(opened, 3u);
     EXPECT_EQ(TranscriptCount("close"), opened);  // the failed attempts' and the shutdown's
     EXPECT_EQ(std::count(loop.calls.begin(), loop.calls.end(), "OnInitialize"), 1);
     EXPECT_EQ(trace.Count(L"  ISimConnect::InitSimConnect - SimConnect_Close returned 00000000\n"), opened - 1);
