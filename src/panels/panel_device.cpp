@@ -136,8 +136,7 @@ void CPanelDevice::SetFeatureReport(uint64_t serial, const uint8_t* bytes, size_
     if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return;
     // Counted as written before the call: should the writer be killed in it, an older report
     // still never follows.
-    const bool latest = serial > m_writtenSerial;
-    if (latest) {
+    if (serial > m_writtenSerial) {
         m_writtenSerial = serial;
         GetHidTable().HidD_SetFeature(m_hDevice, report.data(), static_cast<ULONG>(report.size()));
     }

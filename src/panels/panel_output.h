@@ -1,5 +1,6 @@
 // What a panel decided under its panel lock and carries out after releasing it: client events
-// to send, in order, then display or lamp reports to write.
+// to send, in order, then display or lamp reports to write. The devices it names stay open
+// until then: a device is closed only on the main thread, once its read thread has ended.
 #pragma once
 
 #include <cstdint>
