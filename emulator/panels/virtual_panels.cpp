@@ -319,6 +319,12 @@ void Reset() {
     Bus& bus = TheBus();
     std::lock_guard<std::mutex> guard(bus.lock);
     bus.devices.clear();
+    // A read still pending ends as cancelled, so that no waiter is left for ever.
+    for (auto& [id, handle] : bus.handles) {
+        if (handle.pending) Complete(handle, kStatusCancelled, nullptr);
+    }
+    bus.handles.clear();
+    bus.deviceSets.clear();
 }
 
 void InjectInput(const std::wstring& path, const std::vector<uint8_t>& report) {

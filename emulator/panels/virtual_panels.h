@@ -31,7 +31,8 @@ const HidTable& Table();
 void Plug(const VirtualPanelSpec& spec);
 // Gone: opens fail, pending reads end with an error, enumeration no longer finds it.
 void Unplug(const std::wstring& path);
-// Removes every device and forgets everything recorded.
+// Removes every device and forgets everything recorded, open handles and device lists
+// included (a handle of before is then unknown).
 void Reset();
 
 // An input report from the device; it completes a pending read or waits for the next one.

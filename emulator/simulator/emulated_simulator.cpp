@@ -68,7 +68,17 @@ std::string Describe(const Message& message) {
     }
 }
 
+const char* const kOperationNames[] = {"open",      "close",          "dispatch", "subscribe", "map",
+                                       "group-add", "group-priority", "transmit", "define",    "request"};
+
 }  // namespace
+
+bool IsOperationName(const std::string& operation) {
+    for (const char* name : kOperationNames) {
+        if (operation == name) return true;
+    }
+    return false;
+}
 
 void EmulatedSimulator::RecordLocked(const std::string& line) {
     m_transcript.push_back(line);
@@ -90,6 +100,42 @@ bool EmulatedSimulator::ValidLocked(uintptr_t handle, const char* operation) {
     if (m_handle != 0 && handle == m_handle) return true;
     RecordLocked(std::string(operation) + " refused: not connected");
     return false;
+}
+
+int32_t EmulatedSimulator::InjectedFailureLocked(const char* operation, const std::string& call) {
+    const auto failure = m_failures.find(operation);
+    if (failure == m_failures.end()) return kOk;
+    RecordLocked(call + " refused: injected failure " + Hex(failure->second));
+    return failure->second;
+}
+
+void EmulatedSimulator::FailCalls(const std::string& operation, int32_t result) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_failures[operation] = result < 0 ? result : kFail;
+    RecordLocked("every " + operation + " fails with " + Hex(result));
+}
+
+void EmulatedSimulator::AllowCalls(const std::string& operation) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_failures.erase(operation)) RecordLocked("every " + operation + " succeeds again");
+}
+
+void EmulatedSimulator::Reset() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_running = false;
+    m_flying = false;
+    m_sendOpenOnConnect = true;
+    m_handle = 0;
+    m_signal = nullptr;
+    m_queue.clear();
+    m_subscriptions.clear();
+    m_clientEvents.clear();
+    m_definitions.clear();
+    m_requests.clear();
+    m_variables = AircraftAtStart();
+    m_transcript.clear();
+    m_sink = nullptr;
+    m_failures.clear();
 }
 
 void EmulatedSimulator::SetRunning(bool running) {
@@ -267,10 +313,16 @@ int32_t EmulatedSimulator::Open(uintptr_t* handle, const char* name, Signal sign
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const std::string client = name ? name : "";
+        const auto injected = m_failures.find("open");
+        const char* why = "";
         if (!handle) {
             result = kInvalidArg;
         } else if (!m_running) {
             result = kFail;
+            why = " (simulator not running)";
+        } else if (injected != m_failures.end()) {
+            result = injected->second;
+            why = " (injected failure)";
         } else {
             // A new connection replaces an old one: what the old one set up is gone.
             m_handle = m_nextHandle++;
@@ -282,7 +334,7 @@ int32_t EmulatedSimulator::Open(uintptr_t* handle, const char* name, Signal sign
             m_definitions.clear();
             m_requests.clear();
         }
-        RecordLocked("open \"" + client + "\" -> " + Hex(result) + (result == kFail ? " (simulator not running)" : ""));
+        RecordLocked("open \"" + client + "\" -> " + Hex(result) + why);
         if (result == kOk && m_sendOpenOnConnect) {
             RecordLocked("deliver OPEN");
             QueueLocked(Header(kRecvOpen));
@@ -296,6 +348,7 @@ int32_t EmulatedSimulator::Open(uintptr_t* handle, const char* name, Signal sign
 int32_t EmulatedSimulator::Close(uintptr_t handle) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!ValidLocked(handle, "close")) return kFail;
+    if (const int32_t failure = InjectedFailureLocked("close", "close")) return failure;
     RecordLocked("close");
     m_handle = 0;
     m_signal = nullptr;
@@ -307,6 +360,7 @@ int32_t EmulatedSimulator::CallDispatch(uintptr_t handle, const std::function<vo
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (!ValidLocked(handle, "dispatch")) return kFail;
+        if (const int32_t failure = InjectedFailureLocked("dispatch", "dispatch")) return failure;
     }
     for (;;) {
         Message message;
@@ -326,7 +380,9 @@ int32_t EmulatedSimulator::SubscribeToSystemEvent(uintptr_t handle, uint32_t eve
     std::lock_guard<std::mutex> guard(m_lock);
     if (!ValidLocked(handle, "subscribe")) return kFail;
     const std::string event = name ? name : "";
-    RecordLocked("subscribe " + std::to_string(eventId) + " " + event);
+    const std::string call = "subscribe " + std::to_string(eventId) + " " + event;
+    if (const int32_t failure = InjectedFailureLocked("subscribe", call)) return failure;
+    RecordLocked(call);
     m_subscriptions[event] = eventId;
     return kOk;
 }
@@ -335,6 +391,9 @@ int32_t EmulatedSimulator::MapClientEventToSimEvent(uintptr_t handle, uint32_t e
     std::lock_guard<std::mutex> guard(m_lock);
     if (!ValidLocked(handle, "map")) return kFail;
     const std::string event = name ? name : "";
+    if (const int32_t failure = InjectedFailureLocked("map", "map " + std::to_string(eventId) + " " + event)) {
+        return failure;
+    }
     if (m_clientEvents.count(eventId)) {
         RecordLocked("map " + std::to_string(eventId) + " " + event + " refused: id in use");
         return kFail;
@@ -348,15 +407,19 @@ int32_t EmulatedSimulator::AddClientEventToNotificationGroup(uintptr_t handle, u
                                                              bool maskable) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!ValidLocked(handle, "group-add")) return kFail;
-    RecordLocked("group-add group=" + std::to_string(groupId) + " event=" + std::to_string(eventId) +
-                 " maskable=" + (maskable ? "1" : "0"));
+    const std::string call = "group-add group=" + std::to_string(groupId) + " event=" + std::to_string(eventId) +
+                             " maskable=" + (maskable ? "1" : "0");
+    if (const int32_t failure = InjectedFailureLocked("group-add", call)) return failure;
+    RecordLocked(call);
     return kOk;
 }
 
 int32_t EmulatedSimulator::SetNotificationGroupPriority(uintptr_t handle, uint32_t groupId, uint32_t priority) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!ValidLocked(handle, "group-priority")) return kFail;
-    RecordLocked("group-priority group=" + std::to_string(groupId) + " priority=" + std::to_string(priority));
+    const std::string call = "group-priority group=" + std::to_string(groupId) + " priority=" + std::to_string(priority);
+    if (const int32_t failure = InjectedFailureLocked("group-priority", call)) return failure;
+    RecordLocked(call);
     return kOk;
 }
 
@@ -366,9 +429,11 @@ int32_t EmulatedSimulator::TransmitClientEvent(uintptr_t handle, uint32_t object
     if (!ValidLocked(handle, "transmit")) return kFail;
     const auto event = m_clientEvents.find(eventId);
     const std::string name = event == m_clientEvents.end() ? "?" : event->second;
-    RecordLocked("transmit object=" + std::to_string(objectId) + " event=" + std::to_string(eventId) + " (" + name +
-                 ") data=" + std::to_string(data) + " group=" + std::to_string(groupId) +
-                 " flags=" + std::to_string(flags));
+    const std::string call = "transmit object=" + std::to_string(objectId) + " event=" + std::to_string(eventId) +
+                             " (" + name + ") data=" + std::to_string(data) + " group=" + std::to_string(groupId) +
+                             " flags=" + std::to_string(flags);
+    if (const int32_t failure = InjectedFailureLocked("transmit", call)) return failure;
+    RecordLocked(call);
     if (event == m_clientEvents.end()) return kFail;
     for (const VariableChange& change : ApplyRadioEvent(event->second, m_variables)) {
         RecordLocked("aircraft \"" + change.name + "\" " + Number(change.before) + " -> " + Number(change.after));
@@ -383,8 +448,10 @@ int32_t EmulatedSimulator::AddToDataDefinition(uintptr_t handle, uint32_t define
     if (!ValidLocked(handle, "define")) return kFail;
     const std::string name = datumName ? datumName : "";
     const std::string units = unitsName ? unitsName : "";
-    RecordLocked("define " + std::to_string(defineId) + " datum=" + std::to_string(datumId) + " \"" + name + "\" \"" +
-                 units + "\" type=" + std::to_string(datumType) + " epsilon=" + Number(epsilon));
+    const std::string call = "define " + std::to_string(defineId) + " datum=" + std::to_string(datumId) + " \"" + name +
+                             "\" \"" + units + "\" type=" + std::to_string(datumType) + " epsilon=" + Number(epsilon);
+    if (const int32_t failure = InjectedFailureLocked("define", call)) return failure;
+    RecordLocked(call);
     if (datumType != kDataInt32 && datumType != kDataFloat32 && datumType != kDataFloat64) return kInvalidArg;
     m_definitions[defineId].push_back(Datum{name, units, datumType, datumId});
     return kOk;
@@ -395,10 +462,12 @@ int32_t EmulatedSimulator::RequestDataOnSimObject(uintptr_t handle, uint32_t req
                                                   uint32_t interval, uint32_t limit) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!ValidLocked(handle, "request")) return kFail;
-    RecordLocked("request " + std::to_string(requestId) + " define=" + std::to_string(defineId) +
-                 " object=" + std::to_string(objectId) + " period=" + std::to_string(period) +
-                 " flags=" + std::to_string(flags) + " origin=" + std::to_string(origin) +
-                 " interval=" + std::to_string(interval) + " limit=" + std::to_string(limit));
+    const std::string call = "request " + std::to_string(requestId) + " define=" + std::to_string(defineId) +
+                             " object=" + std::to_string(objectId) + " period=" + std::to_string(period) +
+                             " flags=" + std::to_string(flags) + " origin=" + std::to_string(origin) +
+                             " interval=" + std::to_string(interval) + " limit=" + std::to_string(limit);
+    if (const int32_t failure = InjectedFailureLocked("request", call)) return failure;
+    RecordLocked(call);
     if (period == kPeriodNever) {
         m_requests.erase(requestId);
     } else {

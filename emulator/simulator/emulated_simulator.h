@@ -36,6 +36,9 @@ inline constexpr int kPeriodNever = 0;
 
 using Message = std::vector<uint8_t>;
 
+// True for the names of the client operations as the transcript and FailCalls use them.
+bool IsOperationName(const std::string& operation);
+
 class EmulatedSimulator {
 public:
     // Called whenever a message has been queued for the client, under the simulator's lock: it
@@ -65,6 +68,16 @@ public:
     void SetTranscriptSink(TranscriptSink sink);
     void SetSendOpenOnConnect(bool send);  // true by default, as a real simulator does
     bool IsConnected() const;
+
+    // --- faults and a fresh start ------------------------------------------------------------
+    // From now on every call of the operation (named as the transcript names it: "open",
+    // "subscribe", "map", ...; see IsOperationName) fails with the result, until AllowCalls.
+    void FailCalls(const std::string& operation, int32_t result = kFail);
+    void AllowCalls(const std::string& operation);
+    // As a new simulator: not running, no client, nothing recorded, no sink, no injected
+    // failures, the aircraft at start. Handles go on counting, so a handle from before is
+    // never valid again.
+    void Reset();
 
     // --- the client operations -----------------------------------------------------------------
     int32_t Open(uintptr_t* handle, const char* name, Signal signal);
@@ -99,6 +112,8 @@ private:
     };
 
     bool ValidLocked(uintptr_t handle, const char* operation);
+    // The failure injected into the operation, recorded with the call it refuses; kOk when none.
+    int32_t InjectedFailureLocked(const char* operation, const std::string& call);
     void RecordLocked(const std::string& line);
     void QueueLocked(Message message);
     void QueueEventLocked(uint32_t eventId);
@@ -120,6 +135,7 @@ private:
     Variables m_variables = AircraftAtStart();
     std::vector<std::string> m_transcript;
     TranscriptSink m_sink;
+    std::map<std::string, int32_t> m_failures;  // operation -> the result its calls return
 };
 
 }  // namespace emulator

@@ -53,6 +53,8 @@ std::optional<std::vector<ScenarioAction>> ParseScenario(const std::string& text
             action.atMs = static_cast<uint32_t>(at);
             if (action.verb == "set") {
                 good = ParseSet(fields, action);
+            } else if (action.verb == "fail" || action.verb == "allow") {
+                good = static_cast<bool>(fields >> action.name) && IsOperationName(action.name);
             } else {
                 good = false;
                 for (const char* verb : kPlainVerbs) good = good || action.verb == verb;
@@ -79,6 +81,8 @@ void ApplyScenarioAction(EmulatedSimulator& simulator, const ScenarioAction& act
     else if (verb == "unpause") simulator.SendSystemEvent("Unpaused");
     else if (verb == "quit") simulator.SendQuit();
     else if (verb == "set") simulator.SetVariable(action.name, action.value);
+    else if (verb == "fail") simulator.FailCalls(action.name);
+    else if (verb == "allow") simulator.AllowCalls(action.name);
 }
 
 }  // namespace emulator

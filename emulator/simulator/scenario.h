@@ -1,6 +1,9 @@
 // A scenario: timed actions of the emulated simulator, one per line:
 //   <milliseconds> run | exit | simstart | simstop | pause | unpause | quit
 //   <milliseconds> set "<variable name>" <value>
+//   <milliseconds> fail | allow <operation>
+// fail makes every later call of the client operation fail (E_FAIL) until allow; operations
+// are named as the transcript names them (open, subscribe, map, transmit ...).
 // A value is in the variable's natural unit (aircraft_radios.h): MHz for COM and NAV, kHz for
 // ADF, the transponder code as written (1200).
 // Blank lines and lines starting with '#' are skipped.
@@ -18,7 +21,7 @@ namespace emulator {
 struct ScenarioAction {
     uint32_t atMs = 0;
     std::string verb;
-    std::string name;  // for set
+    std::string name;  // for set: the variable; for fail and allow: the operation
     double value = 0;  // for set
 };
 

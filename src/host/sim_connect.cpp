@@ -57,7 +57,16 @@ bool ISimConnect::InitSimConnect() {
     for (const Subscription& subscription : kSubscriptions) {
         result = sim.SimConnect_SubscribeToSystemEvent(context.hSimConnect, subscription.id, subscription.name);
         TraceResult(result, subscription.traceName);
-        if (FAILED(result)) return false;
+        if (FAILED(result)) {
+            // The next attempt opens a new connection: this one would otherwise stay open for
+            // every retry of a forced run. What it signalled (its OPEN) is gone with it, and
+            // would only wake the loop for another attempt at once, again and again: the next
+            // one waits for the loop's time-out, as when the simulator is away.
+            TraceResult(sim.SimConnect_Close(context.hSimConnect), L"ISimConnect::InitSimConnect - SimConnect_Close");
+            context.hSimConnect = nullptr;
+            ResetEvent(m_hSimConnectEvent);
+            return false;
+        }
     }
     return true;
 }
@@ -142,6 +151,11 @@ bool ISimConnect::Run(HINSTANCE moduleInstance) {
         }
     }
 
+    // The window goes with the loop: it holds this object, which may not outlive the return.
+    if (m_hWnd) {
+        DestroyWindow(m_hWnd);
+        m_hWnd = nullptr;
+    }
     CloseHandle(m_hSimConnectEvent);
     CloseHandle(m_hQuitEvent);
     m_hSimConnectEvent = nullptr;

@@ -84,6 +84,13 @@ void CPanelClass::TransmitEvent(uint32_t eventId, uint32_t data) {
     if (FAILED(result)) TraceResult(result, L"TransmitClientEvent");
 }
 
+void CPanelClass::Deliver(const PanelOutput& output) {
+    for (uint32_t eventId : output.events) TransmitEvent(eventId, 0);
+    for (const PanelOutput::Report& report : output.reports) {
+        report.device->SetFeatureReport(report.serial, report.bytes.data(), report.bytes.size());
+    }
+}
+
 bool CPanelClass::AddPowerDefinitions(int32_t* nextDatumId) {
     std::vector<DefinitionEntry> entries;
     for (const char* name : kPowerVariables) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "panels/panel_device.h"
+#include "panels/panel_output.h"
 #include "support/ascii_case.h"
 
 struct DefinitionEntry {
@@ -48,13 +49,22 @@ public:
 
     uint32_t MapEvent(const char* name);
     void TransmitEvent(uint32_t eventId, uint32_t data);
+    // Sends the events, then writes the reports; with no panel lock held.
+    void Deliver(const PanelOutput& output);
     bool AddPowerDefinitions(int32_t* nextDatumId);
     bool AddDefinitions(const std::vector<DefinitionEntry>& entries);
     bool CheckGroupPriority(long result);
 
     uint32_t m_defineid = 0;  // data-definition id and request id; 0 until SetupDefinitions
 
+    // How long Close waits for a device's read thread to end before it kills it (30 s unless a
+    // test sets its own). Main thread only, like Close.
+    void SetReadThreadStopTimeout(uint32_t ms) { m_stopTimeoutMs = ms; }
+    uint32_t ReadThreadStopTimeoutMs() const { return m_stopTimeoutMs; }
+
 protected:
+    // Closes nothing: by now the panel kind that a device's read thread and its removal call
+    // into is gone. Whoever owns the panel closes its devices first (CloseAllDevices).
     ~CPanelClass();
 
     // True when the device at the path has the panels' vendor id and this product id.
@@ -63,11 +73,16 @@ protected:
     // Open devices by interface path, letters folded. Changed only on the main thread.
     std::map<std::wstring, std::unique_ptr<CPanelDevice>, AsciiCaseLess> m_hidDevices;
     bool m_transmit;
+    uint32_t m_stopTimeoutMs = 30000;
 
-    // Guards each panel kind's shared state (cached record, device states, filters) between the
-    // main thread and the read threads: taken by OnSimData, OnDeviceAdded, OnDeviceRemoved and
-    // OnDeviceData, and never held while Close waits for a read thread. No other lock is taken
-    // while it is held.
+    // The panel lock. Guards each panel kind's shared state (cached record, device states,
+    // filters) between the main thread and the read threads: taken by OnSimData, OnDeviceAdded,
+    // OnDeviceRemoved and OnDeviceData only to decide what to send and write (a PanelOutput);
+    // they send and write after releasing it (Deliver). So no thread holds it inside a
+    // simulator or device call: a read thread stuck in one and killed after its stop timeout
+    // leaves it free, and the main thread goes on. Never held while Close waits for a thread.
+    // Lock order: it is never held together with another lock; a device's write lock
+    // (CPanelDevice::m_hWriteMutex) is taken only after it has been released.
     std::mutex m_lock;
 };
 

@@ -3,13 +3,10 @@
 #include "panels/hid_table.h"
 #include "panels/panel_class.h"
 
-namespace {
-
-constexpr DWORD kReadThreadStopTimeoutMs = 30000;
-
-}  // namespace
-
-CPanelDevice::CPanelDevice() { m_hStopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr); }
+CPanelDevice::CPanelDevice() {
+    m_hStopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_hWriteMutex = CreateMutexW(nullptr, FALSE, nullptr);
+}
 
 CPanelDevice::~CPanelDevice() {
     Close();
@@ -49,7 +46,7 @@ bool CPanelDevice::Open(const std::wstring& path, CPanelClass* owner) {
 void CPanelDevice::Close() {
     if (m_hThread) {
         SetEvent(m_hStopEvent);
-        if (WaitForSingleObject(m_hThread, kReadThreadStopTimeoutMs) == WAIT_TIMEOUT) {
+        if (WaitForSingleObject(m_hThread, m_owner->ReadThreadStopTimeoutMs()) == WAIT_TIMEOUT) {
             TerminateThread(m_hThread, 0xFFFFFFFF);
         }
         CloseHandle(m_hThread);
@@ -66,6 +63,10 @@ void CPanelDevice::Close() {
     if (m_hStopEvent) {
         CloseHandle(m_hStopEvent);
         m_hStopEvent = nullptr;
+    }
+    if (m_hWriteMutex) {
+        CloseHandle(m_hWriteMutex);
+        m_hWriteMutex = nullptr;
     }
     m_path.clear();
     m_properties.clear();
@@ -127,10 +128,19 @@ std::vector<uint8_t> CPanelDevice::GetFeatureReport() {
     return report;
 }
 
-void CPanelDevice::SetFeatureReport(const uint8_t* bytes, size_t count) {
+void CPanelDevice::SetFeatureReport(uint64_t serial, const uint8_t* bytes, size_t count) {
     std::vector<uint8_t> report(bytes, bytes + count);
     report.resize(m_caps.FeatureReportByteLength, 0);
-    if (!report.empty()) GetHidTable().HidD_SetFeature(m_hDevice, report.data(), static_cast<ULONG>(report.size()));
+    if (report.empty()) return;
+    const DWORD wait = WaitForSingleObject(m_hWriteMutex, INFINITE);
+    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return;
+    // Counted as written before the call: should the writer be killed in it, an older report
+    // still never follows.
+    if (serial > m_writtenSerial) {
+        m_writtenSerial = serial;
+        GetHidTable().HidD_SetFeature(m_hDevice, report.data(), static_cast<ULONG>(report.size()));
+    }
+    ReleaseMutex(m_hWriteMutex);
 }
 
 std::wstring CPanelDevice::GetSerialNumber() {

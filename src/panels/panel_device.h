@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <hidsdi.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -24,7 +25,12 @@ public:
     void Close();
 
     std::vector<uint8_t> GetFeatureReport();
-    void SetFeatureReport(const uint8_t* bytes, size_t count);
+    // Display and lamp reports are decided on the main thread and on the read thread alike. A
+    // panel numbers each one as it decides it, under its panel lock (NewReportSerial), and
+    // writes it after releasing that lock (SetFeatureReport), which drops a report decided
+    // before one already written: the device is left showing the latest decision.
+    uint64_t NewReportSerial() { return ++m_reportSerial; }
+    void SetFeatureReport(uint64_t serial, const uint8_t* bytes, size_t count);
     std::wstring GetSerialNumber();
 
     void SetProperty(uint32_t key, uintptr_t value) { m_properties[key] = value; }
@@ -46,4 +52,11 @@ private:
     HANDLE m_hStopEvent = nullptr;
     HIDP_CAPS m_caps = {};
     std::vector<uint8_t> m_lastReport;
+    std::atomic<uint64_t> m_reportSerial{0};  // the last number handed out
+    // The write lock: one feature report write at a time, and m_writtenSerial with it. A Win32
+    // mutex because a read thread may be killed while it writes (a device that hangs past the
+    // stop timeout): the next wait then returns WAIT_ABANDONED, which still grants ownership.
+    // Taken only with no panel lock held (see CPanelClass::m_lock); nothing is taken under it.
+    HANDLE m_hWriteMutex = nullptr;
+    uint64_t m_writtenSerial = 0;  // guarded by m_hWriteMutex
 };

@@ -88,56 +88,67 @@ void CPanelClass_Radios::SetupDefinitions(int32_t* nextPageId) {
 
 void CPanelClass_Radios::OnSimData(uint32_t requestId, const void* data, uint32_t size) {
     if (requestId != m_defineid || size < kRadioRecordBytes) return;
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (std::memcmp(m_record.data(), data, kRadioRecordBytes) == 0) return;
-    std::memcpy(m_record.data(), data, kRadioRecordBytes);
-    for (auto& [device, state] : m_deviceStates) {
-        m_dataReceived = true;
-        RefreshDisplays(*device, state);
+    PanelOutput output;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (std::memcmp(m_record.data(), data, kRadioRecordBytes) == 0) return;
+        std::memcpy(m_record.data(), data, kRadioRecordBytes);
+        for (auto& [device, state] : m_deviceStates) {
+            m_dataReceived = true;
+            AddDisplays(*device, state, output);
+        }
     }
+    Deliver(output);
 }
 
 void CPanelClass_Radios::OnDeviceAdded(CPanelDevice& device) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    RadioDeviceState& state = m_deviceStates[&device] = NewRadioDeviceState();
     // The feature report tells where the selectors stand now.
     const std::vector<uint8_t> feature = device.GetFeatureReport();
-    if (feature.size() >= 4) DecodeRadioInput(feature[1], feature[2], feature[3], state);
-    RefreshDisplays(device, state);
+    PanelOutput output;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        RadioDeviceState& state = m_deviceStates[&device] = NewRadioDeviceState();
+        if (feature.size() >= 4) DecodeRadioInput(feature[1], feature[2], feature[3], state);
+        AddDisplays(device, state, output);
+    }
+    Deliver(output);
 }
 
 void CPanelClass_Radios::OnDeviceRemoved(CPanelDevice& device) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_deviceStates.erase(&device);
-    SendBlank(device);
+    PanelOutput output;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_deviceStates.erase(&device);
+        const auto blank = BlankRadioDisplays();
+        output.AddReport(device, blank.data(), blank.size());
+    }
+    Deliver(output);
 }
 
 void CPanelClass_Radios::OnDeviceData(CPanelDevice& device, uint32_t, const uint8_t* previous,
                                       const uint8_t* current) {
     if (device.Caps().InputReportByteLength < 4) return;  // a report without the knob byte
-    std::lock_guard<std::mutex> guard(m_lock);
-    const auto found = m_deviceStates.find(&device);
-    if (found == m_deviceStates.end()) return;
-    if (!AcceptRadioReport(previous, current, m_filters, m_clock())) return;
-    DecodeRadioInput(current[1], current[2], current[3], found->second);
-    SendEvents(found->second);
-    RefreshDisplays(device, found->second);
+    PanelOutput output;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto found = m_deviceStates.find(&device);
+        if (found == m_deviceStates.end()) return;
+        if (!AcceptRadioReport(previous, current, m_filters, m_clock())) return;
+        DecodeRadioInput(current[1], current[2], current[3], found->second);
+        AddEvents(found->second, output);
+        AddDisplays(device, found->second, output);
+    }
+    Deliver(output);
 }
 
-void CPanelClass_Radios::SendEvents(RadioDeviceState& state) {
+void CPanelClass_Radios::AddEvents(RadioDeviceState& state, PanelOutput& output) {
     for (const RadioEventSlot& slot : RadioEventsFor(state, ParseRadioRecord(m_record.data()))) {
-        const uint32_t id = slot.transponder ? m_transponderEvents[slot.row] : m_events[slot.row][slot.mode];
-        TransmitEvent(id, 0);
+        output.events.push_back(slot.transponder ? m_transponderEvents[slot.row] : m_events[slot.row][slot.mode]);
     }
 }
 
-void CPanelClass_Radios::RefreshDisplays(CPanelDevice& device, const RadioDeviceState& state) {
+void CPanelClass_Radios::AddDisplays(CPanelDevice& device, const RadioDeviceState& state, PanelOutput& output) {
     if (!m_dataReceived) return;
     const auto report = FormatRadioDisplays(state, ParseRadioRecord(m_record.data()));
-    device.SetFeatureReport(report.data(), report.size());
-}
-
-void CPanelClass_Radios::SendBlank(CPanelDevice& device) {
-    const auto report = BlankRadioDisplays();
-    device.SetFeatureReport(report.data(), report.size());
+    output.AddReport(device, report.data(), report.size());
 }

@@ -26,10 +26,9 @@ public:
     void SetClock(Clock clock) { m_clock = clock; }
 
 private:
-    // All below run with m_lock held.
-    void SendEvents(RadioDeviceState& state);
-    void RefreshDisplays(CPanelDevice& device, const RadioDeviceState& state);
-    static void SendBlank(CPanelDevice& device);
+    // Both run with m_lock held and only add to the output that is delivered after it.
+    void AddEvents(RadioDeviceState& state, PanelOutput& output);
+    void AddDisplays(CPanelDevice& device, const RadioDeviceState& state, PanelOutput& output);
 
     uint32_t m_events[5][6] = {};  // rows: whole inc, whole dec, fraction inc, fraction dec, swap
     uint32_t m_transponderEvents[8] = {};

@@ -10,7 +10,12 @@
 
 NuvikFlightPlugin::NuvikFlightPlugin() = default;
 
-NuvikFlightPlugin::~NuvikFlightPlugin() = default;
+// A device still open here (the add-on ended without OnFinalize) is closed while its panel is
+// whole: left to the members' destructors, it would be closed from the panel base's, after the
+// panel kind and its lock are gone, and its read thread would still be calling into them.
+NuvikFlightPlugin::~NuvikFlightPlugin() {
+    for (CPanelClass* panel : PanelsInOrder()) panel->CloseAllDevices();
+}
 
 std::array<CPanelClass*, 4> NuvikFlightPlugin::PanelsInOrder() {
     return {&m_multiPanel, &m_radioPanel, &m_switchPanel, &m_backlitPanel};

@@ -120,6 +120,22 @@ TEST(Run, ForceKeepsTryingUntilTheSimulatorStarts) {
     EXPECT_EQ(Occurrences(transcript, "close"), 1u);
 }
 
+TEST(Run, ForceClosesEveryConnectionWhoseSetUpFailed) {
+    ProgramUnderTest program(TestName(), true);
+    program.WriteScenario("0 run\n0 fail subscribe\n1500 allow subscribe\n3500 quit\n");
+    program.Start(L"-r -f");
+    EXPECT_EQ(program.WaitForExit(kExitTimeoutMs), kExitAfterRun);
+    const std::string transcript = program.Transcript();
+    const size_t opened = Occurrences(transcript, "open \"Korvane FSX Plugin\" -> 0x00000000");
+    const size_t refused = Occurrences(transcript, "subscribe 1 SimStart refused");
+    // Attempts come at the loop's time-out, about once a second, however loaded the machine; a
+    // loop woken again by each closed connection's signal makes thousands in that time.
+    EXPECT_GE(refused, 1u) << transcript;
+    EXPECT_LT(refused, 20u);
+    EXPECT_EQ(Occurrences(transcript, "subscribe 4 Unpaused\n"), 1u) << transcript;
+    EXPECT_EQ(Occurrences(transcript, "close"), opened) << transcript;
+}
+
 TEST(Run, FollowsTheSimulatorToItsQuit) {
     ProgramUnderTest program(TestName(), true);
     program.Start(L"--run");  // the emulator's built-in scenario: start, pause, resume, stop, quit

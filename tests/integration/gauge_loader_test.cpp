@@ -11,6 +11,7 @@
 
 #include "emulator/simulator/simconnect_emulator_table.h"
 #include "host/simconnect_context.h"
+#include "tests/support/known_state.h"
 #include "tests/support/trace_capture.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ class GaugeLoader : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));  // as the process entry does
-        SetSimConnectTable(EmulatedSimConnectTable());
+        StartWithFreshSimulator();  // client event ids counted from the start
         TheEmulatedSimulator().SetRunning(true);
         GetSimConnectTable().SimConnect_Open(&GetSimConnectContext().hSimConnect, "test", nullptr, 0, nullptr, 0);
         folder = fs::temp_directory_path() / "nuvik-gauge-loader";

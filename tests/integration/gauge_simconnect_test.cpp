@@ -11,6 +11,7 @@
 #include "emulator/simulator/simconnect_emulator_table.h"
 #include "gauge/expression.h"
 #include "host/simconnect_context.h"
+#include "tests/support/known_state.h"
 #include "tests/support/trace_capture.h"
 
 namespace {
@@ -18,7 +19,6 @@ namespace {
 const wchar_t* const kDefined = L"  GaugeVariables - SimConnect::AddToDataDefinition returned 00000000\n";
 
 void Connect() {
-    SetSimConnectTable(EmulatedSimConnectTable());
     TheEmulatedSimulator().SetRunning(true);
     ASSERT_EQ(GetSimConnectTable().SimConnect_Open(&GetSimConnectContext().hSimConnect, "gauge test", nullptr, 0,
                                                    nullptr, 0),
@@ -46,9 +46,15 @@ void CALLBACK ReceiveData(SIMCONNECT_RECV* message, DWORD size, void* context) {
                             size - kSimObjectDataHeaderBytes);
 }
 
+// Every case starts with the simulator not running and the process's context not connected.
+class GaugeSimConnect : public ::testing::Test {
+protected:
+    void SetUp() override { StartWithFreshSimulator(); }
+};
+
 }  // namespace
 
-TEST(GaugeSimConnect, EachSimulatorVariableBecomesOneFloatDatum) {
+TEST_F(GaugeSimConnect, EachSimulatorVariableBecomesOneFloatDatum) {
     Connect();
     TraceCapture trace;
     GaugeVariables variables(&GetSimConnectGaugeBinding());
@@ -66,7 +72,7 @@ TEST(GaugeSimConnect, EachSimulatorVariableBecomesOneFloatDatum) {
     EXPECT_EQ(trace.Count(kDefined), 3u);
 }
 
-TEST(GaugeSimConnect, LongNamesAreCutTo255Bytes) {
+TEST_F(GaugeSimConnect, LongNamesAreCutTo255Bytes) {
     Connect();
     GaugeVariables variables(&GetSimConnectGaugeBinding());
     variables.Register(L'A', std::wstring(300, L'N'), std::wstring(256, L'u'));
@@ -75,9 +81,8 @@ TEST(GaugeSimConnect, LongNamesAreCutTo255Bytes) {
                                         std::string(255, 'u') + "\" type=3 epsilon=0.00999999978"}));
 }
 
-TEST(GaugeSimConnect, RefusedDefinitionKeepsItsDatumIndex) {
+TEST_F(GaugeSimConnect, RefusedDefinitionKeepsItsDatumIndex) {
     // Not connected: the simulator refuses every call.
-    SetSimConnectTable(EmulatedSimConnectTable());
     TraceCapture trace;
     GaugeVariables variables(&GetSimConnectGaugeBinding());
     variables.RegisterExpressionVariables(L"(A:X,knots) (A:Y,knots)");
@@ -89,7 +94,7 @@ TEST(GaugeSimConnect, RefusedDefinitionKeepsItsDatumIndex) {
     EXPECT_EQ(variables.Get(L'A', L"Y", L"knots"), 2.0f);
 }
 
-TEST(GaugeSimConnect, RequestedDataReachesTheExpressions) {
+TEST_F(GaugeSimConnect, RequestedDataReachesTheExpressions) {
     Connect();
     TraceCapture trace;
     const uint32_t definitionId = GetSimConnectContext().NewDefinitionId();
@@ -115,7 +120,7 @@ TEST(GaugeSimConnect, RequestedDataReachesTheExpressions) {
     EXPECT_EQ(Evaluate(variables, L"(A:AIRSPEED INDICATED,knots) 0 max 260 min"), 260.0f);
 }
 
-TEST(GaugeSimConnect, GaugeEventGoesToTheUserAircraftInGroupThree) {
+TEST_F(GaugeSimConnect, GaugeEventGoesToTheUserAircraftInGroupThree) {
     Connect();
     TraceCapture trace;
     const uint32_t swap = GetSimConnectContext().MapClientEvent("COM_STBY_RADIO_SWAP");

@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "emulator/panels/radio_display_text.h"
+#include "emulator/panels/virtual_panels.h"
 #include "emulator/simulator/simconnect_emulator_table.h"
 #include "host/simconnect_context.h"
+#include "panels/panel_ids.h"
+#include "tests/support/known_state.h"
 #include "tests/support/trace_capture.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -46,7 +51,8 @@ public:
 class Plugin : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetSimConnectTable(EmulatedSimConnectTable());
+        StartWithFreshSimulator();
+        StartWithNoPanels();
         TheEmulatedSimulator().SetRunning(true);
         g_pageCalls = &pageCalls;
     }
@@ -118,4 +124,24 @@ TEST_F(Plugin, DeviceChangeMessagesAreAlwaysHandled) {
     }
     EXPECT_TRUE(plugin.OnWindowMessage(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0));
     EXPECT_FALSE(plugin.OnWindowMessage(WM_TIMER, 0, 0));
+}
+
+// The add-on ends without OnFinalize (an early exit) while a panel device is open and its read
+// thread runs: destroying the plugin closes the device in order, and the device sees its close.
+TEST_F(Plugin, DestroyedWithADeviceOpenClosesItCleanly) {
+    const wchar_t* const path = L"\\\\?\\hid#vid_f3a1&pid_5201#early-exit#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    const PanelUsbIds& ids = GetPanelUsbIds();
+    virtual_panels::Plug({path, ids.vendorId, ids.radioProductId, L"E-1", 4, 23});
+    {
+        TestPlugin early;
+        early.OnHidArrival(path);
+        // The device, and its read thread's own handle with a read pending on it.
+        ASSERT_TRUE(WaitFor([] { return virtual_panels::PendingReadCount() == 1; }));
+        EXPECT_EQ(virtual_panels::OpenHandleCount(), 2u);
+    }
+    EXPECT_EQ(virtual_panels::OpenHandleCount(), 0u);
+    EXPECT_EQ(virtual_panels::PendingReadCount(), 0u);
+    const auto written = virtual_panels::FeatureReportsWritten(path);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(RadioDisplayText(written.back()), std::string(12, ' ') + "|" + std::string(12, ' '));
 }

@@ -9,15 +9,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "emulator/panels/radio_display_text.h"
 #include "emulator/panels/virtual_panels.h"
 #include "emulator/simulator/simconnect_emulator_table.h"
 #include "panels/panel_ids.h"
 #include "plugin/nuvik_flight_plugin.h"
+#include "tests/support/known_state.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -26,9 +31,12 @@ emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
 const wchar_t* const kRadioA = L"\\\\?\\hid#vid_f3a1&pid_5201#radio-a#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 const wchar_t* const kRadioB = L"\\\\?\\hid#vid_f3a1&pid_5201#radio-b#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
-// Report bytes 1-3: upper selector on COM1, lower on NAV1.
+// Report bytes 1-3: upper selector on COM1 (or COM2), lower on NAV1.
 constexpr uint8_t kUpperCom1 = 0x01;
+constexpr uint8_t kUpperCom2 = 0x02;
 constexpr uint8_t kLowerNav1 = 0x02;
+// What the upper displays show for COM2 of the aircraft at start.
+const char* const kCom2AtStart = "121.90 122.80";
 
 VirtualPanelSpec RadioPanel(const std::wstring& path) {
     const PanelUsbIds& ids = GetPanelUsbIds();
@@ -51,15 +59,6 @@ public:
     HWND Window() const { return m_hWnd; }
 };
 
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() > deadline) return false;
-        Sleep(10);
-    }
-    return true;
-}
-
 size_t TranscriptCount(const std::string& part) { return Sim().CountTranscriptLines(part); }
 
 std::string LastDisplay(const std::wstring& path) {
@@ -76,6 +75,13 @@ bool Shows(const std::wstring& path, const std::string& text) {
 void Step(const std::wstring& path, uint8_t b1, uint8_t b2, uint8_t knob) {
     virtual_panels::InjectInput(path, {0, b1, b2, knob});
     virtual_panels::InjectInput(path, {0, b1, static_cast<uint8_t>(b2 & 0x3F), 0});
+}
+
+// Waits until the device's read thread has handled every report injected so far: it turns the
+// upper selector to COM2 and waits for the display that only that report brings about.
+bool AllInputHandled(const std::wstring& path) {
+    virtual_panels::InjectInput(path, {0, kUpperCom2, kLowerNav1, 0});
+    return WaitFor([&] { return LastDisplay(path).rfind(kCom2AtStart, 0) == 0; });
 }
 
 void PowerOn() {
@@ -98,9 +104,8 @@ DWORD ThreadCount() {
 class RadioPanelChain : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetSimConnectTable(EmulatedSimConnectTable());
-        SetHidTable(virtual_panels::Table());
-        virtual_panels::Reset();
+        StartWithFreshSimulator();
+        StartWithNoPanels();
         Sim().SetRunning(true);
     }
 
@@ -165,14 +170,30 @@ TEST_F(RadioPanelChain, ShowsTheSimulatorsRadiosAndTunesThem) {
     EXPECT_EQ(LastDisplay(kRadioA), std::string(12, ' ') + "|" + std::string(12, ' '));
 }
 
+// The registry flag that silences the panels, for as long as the object lives.
+class NoTransmitFlag {
+public:
+    NoTransmitFlag() {
+        HKEY key = nullptr;
+        m_set = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+                ERROR_SUCCESS;
+        if (!m_set) return;
+        const DWORD one = 1;
+        m_set = RegSetValueExW(key, nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one) ==
+                ERROR_SUCCESS;
+        RegCloseKey(key);
+    }
+    ~NoTransmitFlag() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKey); }
+    bool IsSet() const { return m_set; }
+
+private:
+    static constexpr const wchar_t* kKey = L"SOFTWARE\\Korvane\\Panels\\NoTransmit";
+    bool m_set = false;
+};
+
 TEST_F(RadioPanelChain, NoTransmitSilencesTheKnobsButNotTheDisplays) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Korvane\\Panels\\NoTransmit", 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD one = 1;
-    RegSetValueExW(key, nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-    RegCloseKey(key);
+    NoTransmitFlag noTransmit;
+    ASSERT_TRUE(noTransmit.IsSet());
 
     virtual_panels::Plug(RadioPanel(kRadioA));
     virtual_panels::SetFeatureState(kRadioA, {0, kUpperCom1, kLowerNav1, 0});
@@ -185,11 +206,9 @@ TEST_F(RadioPanelChain, NoTransmitSilencesTheKnobsButNotTheDisplays) {
             Sim().RunFrame();
             EXPECT_TRUE(WaitFor([] { return LastDisplay(kRadioA).rfind("118.50", 0) == 0; }));
             Step(kRadioA, kUpperCom1, kLowerNav1, 0x01);
-            EXPECT_TRUE(WaitFor([] { return virtual_panels::InputDrained(kRadioA); }));
-            Sleep(200);
+            EXPECT_TRUE(AllInputHandled(kRadioA)) << LastDisplay(kRadioA);
         });
     }
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Korvane\\Panels\\NoTransmit");
     EXPECT_EQ(TranscriptCount("transmit"), 0u);
 }
 
@@ -272,7 +291,8 @@ TEST_F(RadioPanelChain, StressTwoPanelsWithDataAndHotPlug) {
         done = true;
         stepsOnB.join();
         dataFlow.join();
-        Sleep(100);
+        // None more: each step became one event, not just at least one.
+        EXPECT_TRUE(AllInputHandled(kRadioA)) << LastDisplay(kRadioA);
         EXPECT_EQ(TranscriptCount("(COM_RADIO_FRACT_INC)"), static_cast<size_t>(kStepsOnA));
         EXPECT_GT(TranscriptCount("(NAV1_RADIO_FRACT_INC)"), 0u);
 
@@ -287,4 +307,170 @@ TEST_F(RadioPanelChain, StressTwoPanelsWithDataAndHotPlug) {
         GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
         EXPECT_EQ(handlesAfter, handlesBefore);
     });
+}
+
+namespace {
+
+// A device or simulator call that does not come back until the test lets it: the first call
+// through the gate after it is armed waits, whichever thread makes it; the others pass.
+struct CallGate;
+CallGate* g_gate = nullptr;
+
+struct CallGate {
+    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> armed{false};
+    std::atomic<int> held{0};
+
+    CallGate() { g_gate = this; }
+    ~CallGate() {
+        Open();  // a caller still waiting, if the test ended early, goes on
+        CloseHandle(opened);
+        g_gate = nullptr;
+    }
+    void Open() { SetEvent(opened); }
+    void PassOrWait() {
+        if (!armed.exchange(false)) return;
+        ++held;
+        WaitForSingleObject(opened, INFINITE);
+    }
+};
+
+BOOLEAN WINAPI GatedSetFeature(HANDLE device, PVOID buffer, ULONG length) {
+    g_gate->PassOrWait();
+    return virtual_panels::Table().HidD_SetFeature(device, buffer, length);
+}
+
+HRESULT WINAPI GatedTransmit(SimConnectHandle handle, DWORD objectId, DWORD eventId, DWORD data, DWORD groupId,
+                             DWORD flags) {
+    g_gate->PassOrWait();
+    return EmulatedSimConnectTable().SimConnect_TransmitClientEvent(handle, objectId, eventId, data, groupId, flags);
+}
+
+enum class GatedCall { kDisplayWrite, kClientEvent };
+const char* NameOf(GatedCall call) { return call == GatedCall::kDisplayWrite ? "DisplayWrite" : "ClientEvent"; }
+void PrintTo(GatedCall call, std::ostream* out) { *out << NameOf(call); }
+
+// The radio record of a powered aircraft with COM1 118.50 / the standby given, COM2 as at start,
+// NAV1 110.50 / 113.90.
+std::vector<uint8_t> PoweredRecord(uint32_t comStandbyBcd) {
+    std::vector<uint8_t> bytes(kRadioRecordBytes, 0);
+    auto put = [&](size_t datum, uint32_t value) { std::memcpy(bytes.data() + 4 * datum, &value, 4); };
+    put(0, 1);  // avionics master
+    put(2, 1);  // battery
+    put(7, 0x1850);
+    put(8, comStandbyBcd);
+    put(9, 0x2190);
+    put(10, 0x2280);
+    put(11, 0x1050);
+    put(12, 0x1390);
+    return bytes;
+}
+
+// Runs the steps as the add-on's main thread would. A main thread that never comes back fails
+// the test and ends the process: what it is stuck in cannot be torn down.
+void AsMainThread(const std::function<void()>& steps) {
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread main([&] {
+        steps();
+        SetEvent(done);
+    });
+    if (WaitForSingleObject(done, 60000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the main thread is still blocked";
+        fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
+    main.join();
+    CloseHandle(done);
+}
+
+// Closes the panel's devices before the panel goes, however the test ends.
+struct ClosesDevicesAtEnd {
+    CPanelClass& panel;
+    ~ClosesDevicesAtEnd() { panel.CloseAllDevices(); }
+};
+
+// A radio panel driven directly, this thread standing for the main thread, with one call of
+// its devices or of the simulator behind a gate.
+class RadioPanelOnItsOwn : public RadioPanelChain {
+protected:
+    // Opens the devices, their selectors on COM1 and NAV1, and delivers the first record.
+    void Start(GatedCall gated, std::initializer_list<const wchar_t*> paths) {
+        HidTable hid = virtual_panels::Table();
+        SimConnectTable sim = EmulatedSimConnectTable();
+        if (gated == GatedCall::kDisplayWrite) {
+            hid.HidD_SetFeature = GatedSetFeature;
+        } else {
+            sim.SimConnect_TransmitClientEvent = GatedTransmit;
+        }
+        SetHidTable(hid);
+        SetSimConnectTable(sim);
+        ASSERT_EQ(sim.SimConnect_Open(&GetSimConnectContext().hSimConnect, "panel", nullptr, 0, nullptr, 0), S_OK);
+
+        panel.SetClock(SlowClock);
+        panel.SetReadThreadStopTimeout(200);
+        int32_t nextPageId = 0;
+        panel.SetupDefinitions(&nextPageId);
+        for (const wchar_t* path : paths) {
+            virtual_panels::Plug(RadioPanel(path));
+            virtual_panels::SetFeatureState(path, {0, kUpperCom1, kLowerNav1, 0});
+            panel.OpenDevice(path);
+        }
+        ASSERT_TRUE(WaitFor([&] { return virtual_panels::PendingReadCount() == paths.size(); }));
+        Deliver(PoweredRecord(0x2190));
+        ASSERT_EQ(LastDisplay(*paths.begin()), "118.50 121.90 | 110.50 113.90");
+    }
+    void Deliver(const std::vector<uint8_t>& record) {
+        panel.OnSimData(panel.m_defineid, record.data(), static_cast<uint32_t>(record.size()));
+    }
+
+    CallGate gate;
+    CPanelClass_Radios panel;
+    ClosesDevicesAtEnd closer{panel};
+};
+
+class RadioPanelStuckCall : public RadioPanelOnItsOwn, public ::testing::WithParamInterface<GatedCall> {};
+
+}  // namespace
+
+// A read thread stuck in a call to its device or to the simulator does not end when its device
+// is closed and is killed after the stop timeout. Whatever it was in, the main thread goes on:
+// the device is closed and blanked, and the panel's other device gets the simulator's data.
+TEST_P(RadioPanelStuckCall, KilledReadThreadLeavesTheMainThreadFree) {
+    Start(GetParam(), {kRadioA, kRadioB});
+    gate.armed = true;
+    virtual_panels::InjectInput(kRadioA, {0, kUpperCom1, kLowerNav1, 0x01});  // an event, then a display
+    ASSERT_TRUE(WaitFor([&] { return gate.held == 1; }));
+
+    AsMainThread([&] {
+        panel.CloseDevice(kRadioA);
+        Deliver(PoweredRecord(0x2195));
+    });
+    EXPECT_EQ(panel.OpenDeviceCount(), 1u);
+    EXPECT_EQ(LastDisplay(kRadioA), std::string(12, ' ') + "|" + std::string(12, ' '));
+    EXPECT_EQ(LastDisplay(kRadioB), "118.50 121.95 | 110.50 113.90");
+}
+
+INSTANTIATE_TEST_SUITE_P(InDisplayWriteOrClientEvent, RadioPanelStuckCall,
+                         ::testing::Values(GatedCall::kDisplayWrite, GatedCall::kClientEvent),
+                         [](const ::testing::TestParamInfo<GatedCall>& info) { return NameOf(info.param); });
+
+// A knob step's display is decided on the read thread, but written only after its event has
+// gone out; new data decided and written on the main thread meanwhile is the later state, and
+// the step's older display must not follow it onto the device.
+TEST_F(RadioPanelOnItsOwn, AnOlderDisplayNeverReplacesANewerOne) {
+    Start(GatedCall::kClientEvent, {kRadioA});
+    gate.armed = true;
+    virtual_panels::InjectInput(kRadioA, {0, kUpperCom1, kLowerNav1, 0x01});
+    ASSERT_TRUE(WaitFor([&] { return gate.held == 1; }));
+    Deliver(PoweredRecord(0x2195));
+    const size_t newerAt = virtual_panels::FeatureReportsWritten(kRadioA).size() - 1;
+    ASSERT_EQ(LastDisplay(kRadioA), "118.50 121.95 | 110.50 113.90");
+
+    gate.Open();
+    EXPECT_TRUE(WaitFor([] { return TranscriptCount("(COM_RADIO_FRACT_INC)") == 1; }));
+    EXPECT_TRUE(AllInputHandled(kRadioA)) << LastDisplay(kRadioA);
+    const auto written = virtual_panels::FeatureReportsWritten(kRadioA);
+    for (size_t i = newerAt + 1; i < written.size(); ++i) {
+        EXPECT_NE(RadioDisplayText(written[i]), "118.50 121.90 | 110.50 113.90") << "report " << i;
+    }
 }

@@ -15,7 +15,9 @@
 #include "emulator/simulator/simconnect_emulator_table.h"
 #include "host/quit_event.h"
 #include "host/simconnect_context.h"
+#include "tests/support/known_state.h"
 #include "tests/support/trace_capture.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ public:
 class RunLoop : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetSimConnectTable(EmulatedSimConnectTable());
+        StartWithFreshSimulator();
         Sim().SetRunning(true);
     }
     size_t TranscriptCount(const std::string& start) const {
@@ -184,7 +186,8 @@ TEST_F(RunLoop, QuitEventFromAnotherThreadShutsDownInOrder) {
 TEST_F(RunLoop, QuitWhileNotConnectedEndsWithoutShutdownCalls) {
     Sim().SetRunning(false);
     std::thread quitter([this] {
-        while (TranscriptCount("open ") < 2) Sleep(20);  // the loop keeps trying while the simulator is away
+        // The loop keeps trying while the simulator is away.
+        EXPECT_TRUE(WaitFor([this] { return TranscriptCount("open ") >= 2; }));
         SetQuitEvent();
     });
     EXPECT_FALSE(loop.Run(GetModuleHandleW(nullptr)));
@@ -201,7 +204,7 @@ TEST_F(RunLoop, ConnectsOnceTheSimulatorStarts) {
         return true;
     };
     std::thread starter([this] {
-        while (TranscriptCount("open ") < 2) Sleep(20);
+        EXPECT_TRUE(WaitFor([this] { return TranscriptCount("open ") >= 2; }));
         Sim().SetRunning(true);
     });
     loop.Run(GetModuleHandleW(nullptr));
@@ -209,6 +212,29 @@ TEST_F(RunLoop, ConnectsOnceTheSimulatorStarts) {
     EXPECT_EQ(std::count(loop.calls.begin(), loop.calls.end(), "OnInitialize"), 1);
     EXPECT_GE(TranscriptCount("open \"Korvane FSX Plugin\" -> 0x80004005"), 2u);
     EXPECT_EQ(TranscriptCount("open \"Korvane FSX Plugin\" -> 0x00000000"), 1u);
+}
+
+// However often a forced run retries, an attempt that opened a connection and then failed to
+// set it up closes it before the next attempt opens another.
+TEST_F(RunLoop, AttemptsThatFailAfterOpeningCloseTheirConnection) {
+    Sim().FailCalls("subscribe");
+    loop.onInitialize = [] {
+        Sim().SendQuit();
+        return true;
+    };
+    std::thread mender([this] {
+        EXPECT_TRUE(WaitFor([this] { return TranscriptCount("subscribe 1 SimStart refused") >= 2; }));
+        Sim().AllowCalls("subscribe");
+    });
+    EXPECT_FALSE(loop.Run(GetModuleHandleW(nullptr)));
+    mender.join();
+    const size_t opened = TranscriptCount("open \"Korvane FSX Plugin\" -> 0x00000000");
+    EXPECT_GE(opened, 3u);
+    EXPECT_EQ(TranscriptCount("close"), opened);  // the failed attempts' and the shutdown's
+    EXPECT_EQ(std::count(loop.calls.begin(), loop.calls.end(), "OnInitialize"), 1);
+    EXPECT_EQ(trace.Count(L"  ISimConnect::InitSimConnect - SimConnect_Close returned 00000000\n"), opened - 1);
+    EXPECT_TRUE(trace.Contains(
+        L"  ISimConnect::InitSimConnect - SimConnect_SubscribeToSystemEvent(Start) returned 80004005\n"));
 }
 
 TEST_F(RunLoop, FailedInitializeFinalizesWithoutStopAndCloses) {
@@ -220,7 +246,11 @@ TEST_F(RunLoop, FailedInitializeFinalizesWithoutStopAndCloses) {
 }
 
 TEST_F(RunLoop, UnhandledWindowMessagesGoToTheDefaultProcedure) {
+    HWND window = nullptr;
     loop.onInitialize = [&] {
+        window = loop.Window();
+        // A message-only window of our class, the only one: no loop before left its window behind.
+        EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, kMessageWindowClass, nullptr), window);
         // WM_SETTEXT changes the title only when it reaches DefWindowProcW.
         loop.handlesMessage = [](UINT message) { return message == WM_USER; };
         SendMessageW(loop.Window(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"default"));
@@ -235,6 +265,6 @@ TEST_F(RunLoop, UnhandledWindowMessagesGoToTheDefaultProcedure) {
         return true;
     };
     loop.Run(GetModuleHandleW(nullptr));
-    HWND found = FindWindowExW(HWND_MESSAGE, nullptr, kMessageWindowClass, nullptr);
-    EXPECT_NE(found, nullptr);  // message-only window of our class
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindow(window));  // it went with the loop that made it
 }

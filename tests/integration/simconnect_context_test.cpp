@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "emulator/simulator/simconnect_emulator_table.h"
+#include "tests/support/known_state.h"
 #include "tests/support/trace_capture.h"
 
 namespace {
@@ -26,16 +27,21 @@ HRESULT WINAPI RefuseBadName(SimConnectHandle handle, DWORD id, const char* name
     return EmulatedSimConnectTable().SimConnect_MapClientEventToSimEvent(handle, id, name);
 }
 
+// Each case makes its own context; the simulator they talk to is the process's one.
+class ConnectionContext : public ::testing::Test {
+protected:
+    void SetUp() override { StartWithFreshSimulator(); }
+};
+
 }  // namespace
 
-TEST(SimConnectContext, DefinitionIdsStartAtTwo) {
+TEST_F(ConnectionContext, DefinitionIdsStartAtTwo) {
     SimConnectContext context;
     EXPECT_EQ(context.NewDefinitionId(), 2u);
     EXPECT_EQ(context.NewDefinitionId(), 3u);
 }
 
-TEST(SimConnectContext, EventsAreMappedOncePerNameInAnyLetterCase) {
-    SetSimConnectTable(EmulatedSimConnectTable());
+TEST_F(ConnectionContext, EventsAreMappedOncePerNameInAnyLetterCase) {
     TraceCapture capture;
     SimConnectContext context;
     Connect(context);
@@ -53,7 +59,7 @@ TEST(SimConnectContext, EventsAreMappedOncePerNameInAnyLetterCase) {
     EXPECT_EQ(CountLinesStartingWith(transcript, "group-add group=3 event=5 maskable=0"), 1u);
 }
 
-TEST(SimConnectContext, RefusedNameTakesAFreshIdEveryTime) {
+TEST_F(ConnectionContext, RefusedNameTakesAFreshIdEveryTime) {
     SimConnectTable table = EmulatedSimConnectTable();
     table.SimConnect_MapClientEventToSimEvent = RefuseBadName;
     SetSimConnectTable(table);
@@ -67,12 +73,13 @@ TEST(SimConnectContext, RefusedNameTakesAFreshIdEveryTime) {
     EXPECT_EQ(capture.Count(L"  SimConnect_MapClientEventToSimEvent returned 80004005\n"), 2u);
 }
 
-TEST(SimConnectContext, GroupPriorityIsHighestForGroupThree) {
-    SetSimConnectTable(EmulatedSimConnectTable());
+TEST_F(ConnectionContext, GroupPriorityIsHighestForGroupThree) {
     SimConnectContext context;
     Connect(context);
     EXPECT_EQ(context.SetGroupPriority(), S_OK);
     EXPECT_EQ(TheEmulatedSimulator().Transcript().back(), "group-priority group=3 priority=1");
 }
 
-TEST(SimConnectContext, ProcessContextIsOneObject) { EXPECT_EQ(&GetSimConnectContext(), &GetSimConnectContext()); }
+TEST_F(ConnectionContext, ProcessContextIsOneObject) {
+    EXPECT_EQ(&GetSimConnectContext(), &GetSimConnectContext());
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -219,4 +220,47 @@ TEST(EmulatedSimulator, CallsWithoutAConnectionAreRefused) {
     EXPECT_EQ(sim.SubscribeToSystemEvent(0, 1, "SimStart"), kFail);
     EXPECT_EQ(sim.TransmitClientEvent(1234, 0, 5, 0, 3, 0), kFail);
     EXPECT_EQ(sim.CallDispatch(1234, [](const Message&) {}), kFail);
+}
+
+TEST(EmulatedSimulator, InjectedFailuresRefuseTheChosenOperationUntilAllowed) {
+    Connected c;
+    c.sim.FailCalls("subscribe");
+    EXPECT_EQ(c.sim.SubscribeToSystemEvent(c.handle, 3, "Paused"), kFail);
+    EXPECT_EQ(c.sim.MapClientEventToSimEvent(c.handle, 5, "COM_RADIO_SWAP"), kOk);  // other operations go on
+    c.Drain();
+    c.sim.SendSystemEvent("Paused");
+    EXPECT_TRUE(c.Drain().empty());  // the refused subscription took no effect
+    c.sim.AllowCalls("subscribe");
+    EXPECT_EQ(c.sim.SubscribeToSystemEvent(c.handle, 3, "Paused"), kOk);
+
+    c.sim.FailCalls("open", kInvalidArg);
+    uintptr_t second = 0;
+    EXPECT_EQ(c.sim.Open(&second, "other", nullptr), kInvalidArg);
+    EXPECT_TRUE(c.sim.IsConnected());  // the refused open replaced nothing
+
+    const auto transcript = c.sim.Transcript();
+    EXPECT_NE(std::find(transcript.begin(), transcript.end(), "subscribe 3 Paused refused: injected failure 0x80004005"),
+              transcript.end());
+    EXPECT_EQ(transcript.back(), "open \"other\" -> 0x80070057 (injected failure)");
+}
+
+TEST(EmulatedSimulator, ResetIsANewSimulatorWhoseOldHandlesAreInvalid) {
+    Connected c;
+    c.sim.FailCalls("map");
+    c.sim.SetVariable("COM ACTIVE FREQUENCY:1", 121.5);
+    c.sim.SendSystemEvent("SimStart");
+    c.sim.Reset();
+
+    EXPECT_TRUE(c.sim.Transcript().empty());
+    EXPECT_FALSE(c.sim.IsRunning());
+    EXPECT_FALSE(c.sim.IsFlying());
+    EXPECT_FALSE(c.sim.IsConnected());
+    EXPECT_DOUBLE_EQ(c.sim.GetVariable("COM ACTIVE FREQUENCY:1"), AircraftAtStart().at("COM ACTIVE FREQUENCY:1"));
+    EXPECT_EQ(c.sim.SubscribeToSystemEvent(c.handle, 1, "SimStart"), kFail);
+
+    c.sim.SetRunning(true);
+    uintptr_t handle = 0;
+    ASSERT_EQ(c.sim.Open(&handle, "client", nullptr), kOk);
+    EXPECT_NE(handle, c.handle);
+    EXPECT_EQ(c.sim.MapClientEventToSimEvent(handle, 5, "COM_RADIO_SWAP"), kOk);  // no failure carried over
 }

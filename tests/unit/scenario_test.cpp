@@ -45,3 +45,24 @@ TEST(Scenario, ActionsDriveTheSimulator) {
     ApplyScenarioAction(sim, {0, "exit", "", 0});
     EXPECT_FALSE(sim.IsRunning());
 }
+
+TEST(Scenario, FailAndAllowNameAClientOperation) {
+    std::string error;
+    const auto actions = ParseScenario("0 fail subscribe\n2500 allow subscribe\n", &error);
+    ASSERT_TRUE(actions.has_value()) << error;
+    EXPECT_EQ((*actions)[0].verb, "fail");
+    EXPECT_EQ((*actions)[0].name, "subscribe");
+
+    for (const char* text : {"0 fail\n", "0 fail fly\n", "0 allow open close\n"}) {
+        EXPECT_FALSE(ParseScenario(text, &error).has_value()) << text;
+    }
+
+    EmulatedSimulator sim;
+    ApplyScenarioAction(sim, {0, "run", "", 0});
+    ApplyScenarioAction(sim, (*actions)[0]);
+    uintptr_t handle = 0;
+    ASSERT_EQ(sim.Open(&handle, "client", nullptr), kOk);
+    EXPECT_EQ(sim.SubscribeToSystemEvent(handle, 1, "SimStart"), kFail);
+    ApplyScenarioAction(sim, (*actions)[1]);
+    EXPECT_EQ(sim.SubscribeToSystemEvent(handle, 1, "SimStart"), kOk);
+}
