@@ -105,6 +105,7 @@ add_executable(nuvik_integration_tests
   tests/integration/plugin_test.cpp
   tests/integration/simulator_folders_test.cpp
   tests/integration/radio_panel_test.cpp
+  tests/integration/multi_panel_test.cpp
   tests/integration/gauge_image_test.cpp
   tests/integration/gauge_loader_test.cpp
   tests/integration/gauge_renderer_test.cpp
