@@ -15,6 +15,7 @@ struct PanelOutput {
         std::vector<uint8_t> bytes;
     };
 
+    // An id alone is sent with data 0.
     struct Event {
         Event(uint32_t id, uint32_t data = 0) : id(id), data(data) {}
         uint32_t id;  // client event id

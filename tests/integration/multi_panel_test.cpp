@@ -26,6 +26,7 @@ emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
 
 const wchar_t* const kMultiA = L"\\\\?\\hid#vid_f3a1&pid_5202#multi-a#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 const wchar_t* const kMultiB = L"\\\\?\\hid#vid_f3a1&pid_5202#multi-b#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+const wchar_t* const kRadio = L"\\\\?\\hid#vid_f3a1&pid_5201#radio-a#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
 // Input report byte 1: selector positions, encoder steps, AP; byte 2: the other buttons; byte 3:
 // flaps lever and trim wheel.
@@ -108,8 +109,11 @@ protected:
 TEST_F(MultiPanelChain, SetsTheAltitudeTargetAndEngagesHeading) {
     virtual_panels::Plug(VirtualMultiPanel(kMultiA));
     virtual_panels::SetFeatureState(kMultiA, {0, kAlt, 0, 0});
+    const PanelUsbIds& ids = GetPanelUsbIds();
+    virtual_panels::Plug({kRadio, ids.vendorId, ids.radioProductId, L"R-1", 4, 23});
     TestPlugin plugin;
     RunWith(plugin, [&] {
+        EXPECT_EQ(plugin.m_multiPanel.OpenDeviceCount(), 1u);  // the radio panel is not the multi panel's
         Sim().RunFrame();
         EXPECT_TRUE(Shows(kMultiA, "ALT 12000 | VS -1500 |")) << LastDisplay(kMultiA);
 
