@@ -1,5 +1,7 @@
 #include "emulator/simulator/emulated_simulator.h"
 
+#include "emulator/simulator/aircraft_autopilot.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -435,7 +437,9 @@ int32_t EmulatedSimulator::TransmitClientEvent(uintptr_t handle, uint32_t object
     if (const int32_t failure = InjectedFailureLocked("transmit", call)) return failure;
     RecordLocked(call);
     if (event == m_clientEvents.end()) return kFail;
-    for (const VariableChange& change : ApplyRadioEvent(event->second, m_variables)) {
+    std::vector<VariableChange> changes = ApplyRadioEvent(event->second, m_variables);
+    if (changes.empty()) changes = ApplyAutopilotEvent(event->second, m_variables);
+    for (const VariableChange& change : changes) {
         RecordLocked("aircraft \"" + change.name + "\" " + Number(change.before) + " -> " + Number(change.after));
     }
     return kOk;

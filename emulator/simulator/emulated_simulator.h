@@ -88,7 +88,8 @@ public:
     int32_t MapClientEventToSimEvent(uintptr_t handle, uint32_t eventId, const char* name);
     int32_t AddClientEventToNotificationGroup(uintptr_t handle, uint32_t groupId, uint32_t eventId, bool maskable);
     int32_t SetNotificationGroupPriority(uintptr_t handle, uint32_t groupId, uint32_t priority);
-    // Recorded, and carried out on the aircraft when it is a radio event: the next frame sends the
+    // Recorded, and carried out on the aircraft when it is a radio, autopilot, flaps or trim
+    // event (aircraft_radios.h, aircraft_autopilot.h): the next frame sends the
     // records that hold a changed value.
     int32_t TransmitClientEvent(uintptr_t handle, uint32_t objectId, uint32_t eventId, uint32_t data,
                                 uint32_t groupId, uint32_t flags);

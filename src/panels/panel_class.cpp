@@ -85,7 +85,7 @@ void CPanelClass::TransmitEvent(uint32_t eventId, uint32_t data) {
 }
 
 void CPanelClass::Deliver(const PanelOutput& output) {
-    for (uint32_t eventId : output.events) TransmitEvent(eventId, 0);
+    for (const PanelOutput::Event& event : output.events) TransmitEvent(event.id, event.data);
     for (const PanelOutput::Report& report : output.reports) {
         report.device->SetFeatureReport(report.serial, report.bytes.data(), report.bytes.size());
     }

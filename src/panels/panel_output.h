@@ -15,7 +15,14 @@ struct PanelOutput {
         std::vector<uint8_t> bytes;
     };
 
-    std::vector<uint32_t> events;  // client event ids, sent with data 0
+    // An id alone is sent with data 0.
+    struct Event {
+        Event(uint32_t id, uint32_t data = 0) : id(id), data(data) {}
+        uint32_t id;  // client event id
+        uint32_t data;
+    };
+
+    std::vector<Event> events;
     std::vector<Report> reports;
 
     // Under the panel lock that guards the state the report was computed from: the serial then
