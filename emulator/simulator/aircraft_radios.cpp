@@ -1,5 +1,7 @@
 #include "emulator/simulator/aircraft_radios.h"
 
+#include "emulator/simulator/aircraft_annunciators.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -174,7 +176,7 @@ int64_t Bcd(int64_t number, int digits) {
 }  // namespace
 
 Variables AircraftAtStart() {
-    return Variables{
+    Variables variables{
         {"COM ACTIVE FREQUENCY:1", 118.0},
         {"COM STANDBY FREQUENCY:1", 118.5},
         {"COM ACTIVE FREQUENCY:2", 121.9},
@@ -199,6 +201,8 @@ Variables AircraftAtStart() {
         {"PARTIAL PANEL TRANSPONDER", 0},
         {"PARTIAL PANEL AVIONICS", 0},
     };
+    variables.merge(AnnunciatorsAtStart());
+    return variables;
 }
 
 std::vector<VariableChange> ApplyRadioEvent(const std::string& event, Variables& variables) {

@@ -99,7 +99,3 @@ public:
 };
 
 class CPanelClass_Switch final : public CPanelClass_Unclaimed {};
-class CPanelClass_Backlit final : public CPanelClass_Unclaimed {
-public:
-    bool WantsInputReports() override { return false; }
-};

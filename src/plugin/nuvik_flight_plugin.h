@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/sim_connect.h"
+#include "panels/backlit_panel.h"
 #include "panels/multi_panel.h"
 #include "panels/panel_class.h"
 #include "panels/radio_panel.h"
