@@ -1,0 +1,219 @@
+// The backlit panel through the whole chain: each panel's lamp programming read from the
+// all-users documents folder by its serial number, the emulated aircraft's values through the
+// plugin to the lamp reports written to virtual backlit panels. Devices arrive and leave
+// through the real message-only window.
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "emulator/panels/backlit_lamp_text.h"
+#include "emulator/panels/virtual_backlit_panel.h"
+#include "emulator/panels/virtual_multi_panel.h"
+#include "emulator/panels/virtual_panels.h"
+#include "emulator/simulator/simconnect_emulator_table.h"
+#include "plugin/nuvik_flight_plugin.h"
+#include "tests/support/known_state.h"
+#include "tests/support/wait_for.h"
+
+namespace {
+
+emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
+
+const wchar_t* const kBacklitA = L"\\\\?\\hid#vid_f3a1&pid_5204#backlit-a#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+const wchar_t* const kBacklitB = L"\\\\?\\hid#vid_f3a1&pid_5204#backlit-b#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+const wchar_t* const kMulti = L"\\\\?\\hid#vid_f3a1&pid_5202#multi-a#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+// A serial with both quotes: it is matched as text, never put into a query.
+const wchar_t* const kSerialA = L"BL-'1\"";
+const wchar_t* const kSerialB = L"BL-2";
+
+// Panel A: fire red at 3 with master warning at 0, gear down green at 8. Panel B: fire amber at
+// 20 with master caution at 21, parking brake green at 12. A third serial nobody has.
+const char* const kProgramming = R"(<?xml version="1.0" encoding="utf-8"?>
+<KeyformProfiles>
+  <Tesra>
+    <TesraProgramming Id="BL-'1&quot;">
+      <Lense><Id>EngineFire</Id><Colour>Red</Colour><Assignment>3</Assignment></Lense>
+      <Lense><Id>MasterWarning</Id><Colour>Red</Colour><Assignment>0</Assignment></Lense>
+      <Lense><Id>GearDown</Id><Colour>Green</Colour><Assignment>8</Assignment></Lense>
+      <Lense><Id>GearUnsafe</Id><Colour>Red</Colour><Assignment>40</Assignment></Lense>
+    </TesraProgramming>
+    <TesraProgramming Id="BL-2">
+      <Lense><Id>EngineFire</Id><Colour>Amber</Colour><Assignment>20</Assignment></Lense>
+      <Lense><Id>MasterCaution</Id><Colour>Amber</Colour><Assignment>21</Assignment></Lense>
+      <Lense><Id>ParkingBrakes</Id><Colour>Green</Colour><Assignment>12</Assignment></Lense>
+    </TesraProgramming>
+    <TesraProgramming Id="BL-9">
+      <Lense><Id>EngineFire</Id><Colour>Green</Colour><Assignment>0</Assignment></Lense>
+    </TesraProgramming>
+  </Tesra>
+</KeyformProfiles>
+)";
+
+constexpr const char* kDark = "........ ........ ........";
+
+std::wstring ProgrammingFolder() {
+    wchar_t documents[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, SHGFP_TYPE_CURRENT, documents);
+    return std::wstring(documents) + L"\\Keyform Profiles";
+}
+std::wstring ProgrammingFile() { return ProgrammingFolder() + L"\\TesraProgramming.xml"; }
+
+class TestPlugin : public NuvikFlightPlugin {
+public:
+    using NuvikFlightPlugin::m_backlitPanel;
+    std::function<void()> afterInitialize = [] {};
+    bool OnInitialize() override {
+        const bool result = NuvikFlightPlugin::OnInitialize();
+        afterInitialize();
+        return result;
+    }
+    HWND Window() const { return m_hWnd; }
+};
+
+size_t TranscriptCount(const std::string& part) { return Sim().CountTranscriptLines(part); }
+
+std::vector<std::string> Written(const std::wstring& path) {
+    std::vector<std::string> texts;
+    for (const auto& report : virtual_panels::FeatureReportsWritten(path)) texts.push_back(BacklitLampText(report));
+    return texts;
+}
+
+std::string LastLamps(const std::wstring& path) {
+    const auto written = Written(path);
+    return written.empty() ? std::string("(nothing)") : written.back();
+}
+
+bool Shows(const std::wstring& path, const std::string& lamps) {
+    return WaitFor([&] { return LastLamps(path) == lamps; });
+}
+
+class BacklitPanelChain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));  // as the process entry does
+        StartWithFreshSimulator();
+        StartWithNoPanels();
+        CreateDirectoryW(ProgrammingFolder().c_str(), nullptr);
+        std::ofstream(ProgrammingFile().c_str(), std::ios::binary) << kProgramming;
+        Sim().SetRunning(true);
+    }
+    void TearDown() override {
+        DeleteFileW(ProgrammingFile().c_str());
+        RemoveDirectoryW(ProgrammingFolder().c_str());
+        CoUninitialize();
+    }
+
+    // Runs the add-on on this thread while the script runs on another; the simulator quits when
+    // the script is done.
+    void RunWith(TestPlugin& plugin, const std::function<void()>& script) {
+        std::thread driver;
+        plugin.afterInitialize = [&] {
+            const std::string request = "request " + std::to_string(plugin.m_backlitPanel.m_defineid) + " ";
+            const size_t before = TranscriptCount(request);
+            driver = std::thread([&, request, before] {
+                EXPECT_TRUE(WaitFor([&] { return TranscriptCount(request) > before; }));
+                script();
+                Sim().SendQuit();
+            });
+        };
+        plugin.Run(GetModuleHandleW(nullptr));
+        driver.join();
+    }
+};
+
+}  // namespace
+
+TEST_F(BacklitPanelChain, EachPanelLightsItsProgrammedLampsWhileTheEngineBurns) {
+    virtual_panels::Plug(VirtualBacklitPanel(kBacklitA, kSerialA));
+    virtual_panels::Plug(VirtualBacklitPanel(kBacklitB, kSerialB));
+    virtual_panels::Plug(VirtualMultiPanel(kMulti));
+    TestPlugin plugin;
+    RunWith(plugin, [&] {
+        EXPECT_EQ(plugin.m_backlitPanel.OpenDeviceCount(), 2u);  // the multi panel is not the backlit panel's
+        // Added: the start report, then dark until the simulator's values come.
+        EXPECT_EQ(Written(kBacklitA), (std::vector<std::string>{"start", kDark}));
+        EXPECT_EQ(Written(kBacklitB), (std::vector<std::string>{"start", kDark}));
+
+        // The aircraft at start: gear down and locked, nothing wrong.
+        Sim().RunFrame();
+        EXPECT_TRUE(Shows(kBacklitA, "........ G....... ........")) << LastLamps(kBacklitA);
+
+        Sim().SetVariable("ENG ON FIRE:1", 1);
+        Sim().RunFrame();
+        EXPECT_TRUE(Shows(kBacklitA, "R..R.... G....... ........")) << LastLamps(kBacklitA);
+        EXPECT_TRUE(Shows(kBacklitB, "........ ........ ....AA..")) << LastLamps(kBacklitB);
+
+        // A changed value that changes none of A's lamps writes nothing to A.
+        const size_t writtenToA = Written(kBacklitA).size();
+        Sim().SetVariable("BRAKE PARKING INDICATOR", 1);
+        Sim().SetVariable("GENERAL ENG OIL TEMPERATURE:1", 90);
+        Sim().RunFrame();
+        EXPECT_TRUE(Shows(kBacklitB, "........ ....G... ....AA..")) << LastLamps(kBacklitB);
+        EXPECT_EQ(Written(kBacklitA).size(), writtenToA);
+
+        Sim().SetVariable("ENG ON FIRE:1", 0);
+        Sim().SetVariable("GEAR TOTAL PCT EXTENDED", 0.5);  // in transit: A's unsafe lamp is off the panel
+        Sim().RunFrame();
+        EXPECT_TRUE(Shows(kBacklitA, kDark)) << LastLamps(kBacklitA);
+        EXPECT_TRUE(Shows(kBacklitB, "........ ....G... ........")) << LastLamps(kBacklitB);
+    });
+    // Closed with the add-on: dark.
+    EXPECT_EQ(LastLamps(kBacklitA), kDark);
+    EXPECT_EQ(LastLamps(kBacklitB), kDark);
+    EXPECT_EQ(virtual_panels::OpenHandleCount(), 0u);
+}
+
+TEST_F(BacklitPanelChain, APanelPluggedInLaterStaysDarkUntilAValueChanges) {
+    virtual_panels::Plug(VirtualBacklitPanel(kBacklitB, kSerialB));
+    TestPlugin plugin;
+    RunWith(plugin, [&] {
+        Sim().SetVariable("ENG ON FIRE:1", 1);
+        Sim().RunFrame();
+        // B shows the record has been handled before A comes.
+        EXPECT_TRUE(Shows(kBacklitB, "........ ........ ....AA..")) << LastLamps(kBacklitB);
+
+        virtual_panels::Plug(VirtualBacklitPanel(kBacklitA, kSerialA));
+        virtual_panels::NotifyArrival(plugin.Window(), kBacklitA);
+        EXPECT_TRUE(WaitFor([&] { return Written(kBacklitA).size() == 2; }));
+        EXPECT_EQ(LastLamps(kBacklitA), kDark);
+
+        Sim().SetVariable("LIGHT BEACON", 0);
+        Sim().RunFrame();
+        EXPECT_TRUE(Shows(kBacklitA, "R..R.... G....... ........")) << LastLamps(kBacklitA);
+
+        // Gone, and back: it starts over, dark, with its programming read again.
+        virtual_panels::Unplug(kBacklitA);
+        virtual_panels::NotifyRemoval(plugin.Window(), kBacklitA, true);
+        EXPECT_TRUE(WaitFor([&] { return plugin.m_backlitPanel.OpenDeviceCount() == 1; }));
+        virtual_panels::Plug(VirtualBacklitPanel(kBacklitA, kSerialA));
+        virtual_panels::NotifyArrival(plugin.Window(), kBacklitA);
+        EXPECT_TRUE(WaitFor([&] { return plugin.m_backlitPanel.OpenDeviceCount() == 2; }));
+        EXPECT_TRUE(Shows(kBacklitA, kDark)) << LastLamps(kBacklitA);
+        Sim().SetVariable("ENG ON FIRE:1", 0);
+        Sim().RunFrame();
+        EXPECT_TRUE(Shows(kBacklitA, "........ G....... ........")) << LastLamps(kBacklitA);
+    });
+}
+
+TEST_F(BacklitPanelChain, WithoutItsProgrammingAPanelStaysDark) {
+    DeleteFileW(ProgrammingFile().c_str());
+    virtual_panels::Plug(VirtualBacklitPanel(kBacklitA, kSerialA));
+    TestPlugin plugin;
+    RunWith(plugin, [&] {
+        Sim().SetVariable("ENG ON FIRE:1", 1);
+        Sim().RunFrame();
+        const std::string delivered = "deliver DATA request=" + std::to_string(plugin.m_backlitPanel.m_defineid) + " ";
+        EXPECT_TRUE(WaitFor([&] { return TranscriptCount(delivered) == 1; }));
+        // The quit that ends the script comes after the record: the add-on handles it first.
+    });
+    // Added, the record's pass, closed: dark throughout although the engine burns.
+    EXPECT_EQ(Written(kBacklitA), (std::vector<std::string>{"start", kDark, kDark, kDark}));
+}
