@@ -19,6 +19,8 @@
 #include "emulator/panels/virtual_multi_panel.h"
 #include "emulator/panels/virtual_panels.h"
 #include "emulator/simulator/simconnect_emulator_table.h"
+#include "panels/backlit_lamps.h"
+#include "panels/backlit_panel.h"
 #include "plugin/nuvik_flight_plugin.h"
 #include "tests/support/known_state.h"
 #include "tests/support/wait_for.h"
@@ -216,4 +218,27 @@ TEST_F(BacklitPanelChain, WithoutItsProgrammingAPanelStaysDark) {
     });
     // Added, the record's pass, closed: dark throughout although the engine burns.
     EXPECT_EQ(Written(kBacklitA), (std::vector<std::string>{"start", kDark, kDark, kDark}));
+}
+
+// Straight to the panel, without a simulator: which records a lamp pass takes.
+TEST_F(BacklitPanelChain, OnlyWholeRecordsOfItsOwnRequestDriveTheLamps) {
+    virtual_panels::Plug(VirtualBacklitPanel(kBacklitA, kSerialA));
+    CPanelClass_Backlit panel;
+    panel.OpenDevice(kBacklitA);
+    ASSERT_EQ(panel.OpenDeviceCount(), 1u);
+    std::vector<uint8_t> record(kBacklitRecordBytes);
+    record[4 * kDatumEngineCount] = 1;
+    record[4 * kDatumEngineFire1] = 1;
+
+    panel.OnSimData(panel.m_defineid, record.data(), kBacklitRecordBytes - 1);  // cut short: its offsets lie
+    panel.OnSimData(panel.m_defineid + 1, record.data(), kBacklitRecordBytes);  // another request's
+    EXPECT_EQ(Written(kBacklitA).size(), 2u);
+    panel.OnSimData(panel.m_defineid, record.data(), kBacklitRecordBytes);
+    EXPECT_EQ(LastLamps(kBacklitA), "R..R.... ........ ........");  // gear up: GearDown off
+    EXPECT_EQ(Written(kBacklitA).size(), 3u);
+    panel.OnSimData(panel.m_defineid, record.data(), kBacklitRecordBytes);  // the same again
+    EXPECT_EQ(Written(kBacklitA).size(), 3u);
+
+    panel.CloseAllDevices();
+    EXPECT_EQ(LastLamps(kBacklitA), kDark);
 }
