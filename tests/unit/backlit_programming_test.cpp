@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,7 +104,9 @@ TEST(BacklitProgramming, Lenses) {
         const LampConfig config = ReadLampProgramming(doc.get(), L"S");
         EXPECT_EQ(config[c.function], c.expected) << c.name;
         for (int f = 0; f < kLampFunctionCount; ++f) {
-            if (f != c.function) EXPECT_EQ(config[f], Lens{}) << c.name << ": " << f;
+            if (f != c.function) {
+                EXPECT_EQ(config[f], Lens{}) << c.name << ": " << f;
+            }
         }
     }
 }
@@ -120,5 +123,7 @@ TEST(BacklitProgramming, PositionText) {
     };
     const Case cases[] = {{L"7", 7},   {L"  12", 12}, {L"\t+3", 3}, {L"-1", -1}, {L"5 lamps", 5},
                           {L"x5", 0},  {L"", 0},      {L"-", 0},    {L"0x10", 0}, {L"2147483648", 2147483647}};
-    for (const Case& c : cases) EXPECT_EQ(ParseLampPosition(c.text), c.position) << "'" << std::string(c.text, c.text + std::wcslen(c.text)) << "'";
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseLampPosition(c.text), c.position) << "'" << std::string(c.text, c.text + std::wcslen(c.text)) << "'";
+    }
 }
