@@ -23,6 +23,7 @@
 #include "panels/backlit_panel.h"
 #include "plugin/nuvik_flight_plugin.h"
 #include "tests/support/known_state.h"
+#include "tests/support/trace_capture.h"
 #include "tests/support/wait_for.h"
 
 namespace {
@@ -241,4 +242,28 @@ TEST_F(BacklitPanelChain, OnlyWholeRecordsOfItsOwnRequestDriveTheLamps) {
 
     panel.CloseAllDevices();
     EXPECT_EQ(LastLamps(kBacklitA), kDark);
+}
+
+// The four groups of the definition go in one after the other: a refused variable ends its own
+// group, is traced, and keeps its datum id.
+TEST_F(BacklitPanelChain, ARefusedVariableEndsOnlyItsGroup) {
+    Sim().FailCalls("define");
+    TraceCapture trace;
+    TestPlugin plugin;
+    RunWith(plugin, [] {});
+    const std::string ours = "define " + std::to_string(plugin.m_backlitPanel.m_defineid) + " datum=";
+    std::vector<std::string> tried;
+    for (const std::string& line : Sim().Transcript()) {
+        if (line.rfind(ours, 0) == 0) tried.push_back(line.substr(ours.size(), line.find(" \"", ours.size()) - ours.size()));
+    }
+    EXPECT_EQ(tried, (std::vector<std::string>{"0", "9", "28", "40"}));
+    std::vector<std::wstring> traced;
+    for (const std::wstring& text : trace.Texts()) {
+        const size_t at = text.find(L"AddToDataDefinition(m_defineid, ");
+        if (at != std::wstring::npos) traced.push_back(text.substr(at, text.find(L" returned") - at));
+    }
+    EXPECT_EQ(traced, (std::vector<std::wstring>{L"AddToDataDefinition(m_defineid, PITOT HEAT,...)",
+                                                 L"AddToDataDefinition(m_defineid, NUMBER OF ENGINES,...)",
+                                                 L"AddToDataDefinition(m_defineid, GPS DRIVES NAV1,...)",
+                                                 L"AddToDataDefinition(m_defineid, FUEL TANK CENTER CAPACITY,...)"}));
 }
