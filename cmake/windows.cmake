@@ -17,6 +17,7 @@ add_library(nuvik_win STATIC
   src/panels/panel_class.cpp
   src/panels/radio_panel.cpp
   src/panels/multi_panel.cpp
+  src/panels/switch_panel.cpp
   src/gauge/gauge_frame.cpp
   src/gauge/gauge_image.cpp
   src/gauge/gauge_loader.cpp

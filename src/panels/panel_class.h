@@ -98,7 +98,6 @@ public:
     void OnDeviceData(CPanelDevice&, uint32_t, const uint8_t*, const uint8_t*) override {}
 };
 
-class CPanelClass_Switch final : public CPanelClass_Unclaimed {};
 class CPanelClass_Backlit final : public CPanelClass_Unclaimed {
 public:
     bool WantsInputReports() override { return false; }
