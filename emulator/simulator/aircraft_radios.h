@@ -20,7 +20,7 @@ namespace emulator {
 using Variables = std::map<std::string, double, AsciiCaseLess>;
 
 // A freshly started single-engine aircraft: radios tuned, battery, alternator and avionics on,
-// every radio available. Variables not listed read as 0.
+// every radio available, retractable gear down. Variables not listed read as 0.
 Variables AircraftAtStart();
 
 struct VariableChange {
