@@ -26,6 +26,7 @@ emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
 
 const wchar_t* const kSwitchA = L"\\\\?\\hid#vid_f3a1&pid_5203#switch-a#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 const wchar_t* const kSwitchB = L"\\\\?\\hid#vid_f3a1&pid_5203#switch-b#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+const wchar_t* const kSwitchC = L"\\\\?\\hid#vid_f3a1&pid_5203#switch-c#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
 // Input report byte 1: battery, alternator, avionics, ...; byte 2: the light groups from beacon
 // on, then magneto positions 1-3; byte 3: magneto positions 4-5 and the gear lever.
@@ -160,8 +161,9 @@ TEST_F(SwitchPanelChain, AnyReportBringsTheSwitchesBackAndWrongSizesAreIgnored) 
 
         Sim().SetVariable("ELECTRICAL MASTER BATTERY", 0);
         Sim().RunFrame();
-        // Five bytes: not a switch report, so the battery is left off.
-        virtual_panels::InjectInput(kSwitchA, {0, kBattery | kAlternator | kAvionics, kMagneto2, 0, 0});
+        // Three bytes: not a switch report (its last byte would be an older report's), so neither
+        // its magneto position nor its battery switch is acted on.
+        virtual_panels::InjectInput(kSwitchA, {0, kBattery | kAlternator | kAvionics, kMagneto2});
         virtual_panels::InjectInput(kSwitchA, {0, kBattery | kAlternator | kAvionics, kMagneto1, 0});
         EXPECT_TRUE(WaitFor([] { return TranscriptCount("(MAGNETO1_SET)") == 2; }));
         EXPECT_EQ(TranscriptCount("(MAGNETO1_SET) data=1"), 0u);
@@ -171,7 +173,7 @@ TEST_F(SwitchPanelChain, AnyReportBringsTheSwitchesBackAndWrongSizesAreIgnored) 
 }
 
 // A second panel, and one plugged in again, show the gear as it is the moment they arrive,
-// before the gear next moves; a device with a one-byte feature report gets one byte.
+// before the gear next moves; a device with a one-byte feature report gets one byte, never more.
 TEST_F(SwitchPanelChain, PanelsPluggedInShowTheGearAtOnce) {
     virtual_panels::Plug(VirtualSwitchPanel(kSwitchA));
     TestPlugin plugin;
@@ -183,19 +185,22 @@ TEST_F(SwitchPanelChain, PanelsPluggedInShowTheGearAtOnce) {
         Sim().RunFrame();
         EXPECT_TRUE(Shows(kSwitchA, kInTransit)) << LastLamps(kSwitchA);
 
-        VirtualPanelSpec oneByte = VirtualSwitchPanel(kSwitchB, L"S-2");
-        oneByte.featureReportLength = 1;
-        virtual_panels::Plug(oneByte);
+        virtual_panels::Plug(VirtualSwitchPanel(kSwitchB, L"S-2"));
         virtual_panels::NotifyArrival(plugin.Window(), kSwitchB);
         EXPECT_TRUE(WaitFor([] { return !virtual_panels::FeatureReportsWritten(kSwitchB).empty(); }));
-        virtual_panels::Unplug(kSwitchB);
-        virtual_panels::NotifyRemoval(plugin.Window(), kSwitchB, false);
-        for (const auto& written : virtual_panels::FeatureReportsWritten(kSwitchB)) EXPECT_EQ(written.size(), 1u);
+        EXPECT_EQ(LampsWritten(kSwitchB), std::vector<std::string>{kInTransit});
 
+        VirtualPanelSpec oneByte = VirtualSwitchPanel(kSwitchC, L"S-3");
+        oneByte.featureReportLength = 1;
+        virtual_panels::Plug(oneByte);
+        virtual_panels::NotifyArrival(plugin.Window(), kSwitchC);
+        EXPECT_TRUE(WaitFor([] { return !virtual_panels::FeatureReportsWritten(kSwitchC).empty(); }));
+        for (const auto& written : virtual_panels::FeatureReportsWritten(kSwitchC)) EXPECT_EQ(written.size(), 1u);
+
+        // Pulled out and plugged in again: it shows the gear in transit at once, not dark.
         virtual_panels::Unplug(kSwitchA);
         virtual_panels::NotifyRemoval(plugin.Window(), kSwitchA, true);
-        EXPECT_TRUE(WaitFor([&] { return plugin.m_switchPanel.OpenDeviceCount() == 0; }));
-        EXPECT_EQ(LastLamps(kSwitchA), kUp);
+        EXPECT_TRUE(WaitFor([&] { return plugin.m_switchPanel.OpenDeviceCount() == 2; }));
         const size_t writtenBefore = virtual_panels::FeatureReportsWritten(kSwitchA).size();
         virtual_panels::Plug(VirtualSwitchPanel(kSwitchA));
         virtual_panels::NotifyArrival(plugin.Window(), kSwitchA);
