@@ -18,6 +18,7 @@ add_library(nuvik_win STATIC
   src/panels/radio_panel.cpp
   src/panels/multi_panel.cpp
   src/panels/backlit_panel.cpp
+  src/panels/switch_panel.cpp
   src/gauge/gauge_frame.cpp
   src/gauge/gauge_image.cpp
   src/gauge/gauge_loader.cpp
@@ -77,7 +78,7 @@ nuvik_warnings(SimConnectEmulator)
 
 # The virtual HID panels (tests and demo only).
 add_library(nuvik_virtual_panels STATIC emulator/panels/virtual_panels.cpp emulator/panels/radio_display_text.cpp
-  emulator/panels/multi_display_text.cpp emulator/panels/backlit_lamp_text.cpp)
+  emulator/panels/multi_display_text.cpp emulator/panels/switch_lamp_text.cpp emulator/panels/backlit_lamp_text.cpp)
 target_include_directories(nuvik_virtual_panels PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_virtual_panels PUBLIC nuvik_win)
 nuvik_warnings(nuvik_virtual_panels)
@@ -108,6 +109,7 @@ add_executable(nuvik_integration_tests
   tests/integration/radio_panel_test.cpp
   tests/integration/multi_panel_test.cpp
   tests/integration/backlit_panel_test.cpp
+  tests/integration/switch_panel_test.cpp
   tests/integration/gauge_image_test.cpp
   tests/integration/gauge_loader_test.cpp
   tests/integration/gauge_renderer_test.cpp

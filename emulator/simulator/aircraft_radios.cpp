@@ -200,6 +200,11 @@ Variables AircraftAtStart() {
         {"PARTIAL PANEL ELECTRICAL", 0},
         {"PARTIAL PANEL TRANSPONDER", 0},
         {"PARTIAL PANEL AVIONICS", 0},
+        {"IS GEAR RETRACTABLE", 1},
+        {"GEAR HANDLE POSITION", 1},
+        {"GEAR CENTER POSITION", 1},
+        {"GEAR LEFT POSITION", 1},
+        {"GEAR RIGHT POSITION", 1},
     };
     variables.merge(AnnunciatorsAtStart());
     return variables;

@@ -20,8 +20,8 @@ namespace emulator {
 using Variables = std::map<std::string, double, AsciiCaseLess>;
 
 // A freshly started single-engine aircraft: radios tuned, battery, alternator and avionics on,
-// every radio available, and the annunciators' values (aircraft_annunciators.h). Variables not
-// listed read as 0.
+// every radio available, retractable gear down, and the annunciators' values
+// (aircraft_annunciators.h). Variables not listed read as 0.
 Variables AircraftAtStart();
 
 struct VariableChange {

@@ -1,6 +1,7 @@
 #include "emulator/simulator/emulated_simulator.h"
 
 #include "emulator/simulator/aircraft_autopilot.h"
+#include "emulator/simulator/aircraft_systems.h"
 
 #include <cmath>
 #include <cstdio>
@@ -275,6 +276,7 @@ void EmulatedSimulator::RunFrame() {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_handle == 0) return;
+        RecordChangesLocked(AdvanceGear(m_variables));
         for (auto& [requestId, request] : m_requests) {
             Message message = RecordFor(requestId, request);
             SetSize(message);
@@ -439,10 +441,15 @@ int32_t EmulatedSimulator::TransmitClientEvent(uintptr_t handle, uint32_t object
     if (event == m_clientEvents.end()) return kFail;
     std::vector<VariableChange> changes = ApplyRadioEvent(event->second, m_variables);
     if (changes.empty()) changes = ApplyAutopilotEvent(event->second, m_variables);
+    if (changes.empty()) changes = ApplySystemsEvent(event->second, data, m_variables);
+    RecordChangesLocked(changes);
+    return kOk;
+}
+
+void EmulatedSimulator::RecordChangesLocked(const std::vector<VariableChange>& changes) {
     for (const VariableChange& change : changes) {
         RecordLocked("aircraft \"" + change.name + "\" " + Number(change.before) + " -> " + Number(change.after));
     }
-    return kOk;
 }
 
 int32_t EmulatedSimulator::AddToDataDefinition(uintptr_t handle, uint32_t defineId, const char* datumName,

@@ -58,7 +58,8 @@ public:
     void SetVariable(const std::string& name, double value);
     double GetVariable(const std::string& name) const;
     bool IsFlying() const;  // between SimStart/Unpaused and SimStop/Paused/QUIT
-    // One simulation frame: each request's record is queued when a value in it changed.
+    // One simulation frame: the gear moves a step towards its handle (aircraft_systems.h), then
+    // each request's record is queued when a value in it changed.
     void RunFrame();
 
     // --- recording ---------------------------------------------------------------------------
@@ -88,9 +89,9 @@ public:
     int32_t MapClientEventToSimEvent(uintptr_t handle, uint32_t eventId, const char* name);
     int32_t AddClientEventToNotificationGroup(uintptr_t handle, uint32_t groupId, uint32_t eventId, bool maskable);
     int32_t SetNotificationGroupPriority(uintptr_t handle, uint32_t groupId, uint32_t priority);
-    // Recorded, and carried out on the aircraft when it is a radio, autopilot, flaps or trim
-    // event (aircraft_radios.h, aircraft_autopilot.h): the next frame sends the
-    // records that hold a changed value.
+    // Recorded, and carried out on the aircraft when it is a radio, autopilot, flaps, trim or
+    // switch panel event (aircraft_radios.h, aircraft_autopilot.h, aircraft_systems.h): the
+    // next frame sends the records that hold a changed value.
     int32_t TransmitClientEvent(uintptr_t handle, uint32_t objectId, uint32_t eventId, uint32_t data,
                                 uint32_t groupId, uint32_t flags);
     int32_t AddToDataDefinition(uintptr_t handle, uint32_t defineId, const char* datumName, const char* unitsName,
@@ -116,6 +117,7 @@ private:
     // The failure injected into the operation, recorded with the call it refuses; kOk when none.
     int32_t InjectedFailureLocked(const char* operation, const std::string& call);
     void RecordLocked(const std::string& line);
+    void RecordChangesLocked(const std::vector<VariableChange>& changes);
     void QueueLocked(Message message);
     void QueueEventLocked(uint32_t eventId);
     Message RecordFor(uint32_t requestId, const Request& request) const;

@@ -122,8 +122,3 @@ bool CPanelClass::CheckGroupPriority(long result) {
     TraceResult(result, L"SetNotificationGroupPriority(m_groupid, SIMCONNECT_GROUP_PRIORITY_HIGHEST)");
     return true;
 }
-
-void CPanelClass_Unclaimed::SetupDefinitions(int32_t* nextPageId) {
-    m_defineid = GetSimConnectContext().NewDefinitionId();
-    ++*nextPageId;
-}

@@ -85,17 +85,3 @@ protected:
     // (CPanelDevice::m_hWriteMutex) is taken only after it has been released.
     std::mutex m_lock;
 };
-
-// Panel kinds whose device handling is not part of this build: they take their place in the id
-// numbering and claim no device.
-class CPanelClass_Unclaimed : public CPanelClass {
-public:
-    bool IsPanelDevice(const std::wstring&) override { return false; }
-    void SetupDefinitions(int32_t*) override;
-    void OnSimData(uint32_t, const void*, uint32_t) override {}
-    void OnDeviceAdded(CPanelDevice&) override {}
-    void OnDeviceRemoved(CPanelDevice&) override {}
-    void OnDeviceData(CPanelDevice&, uint32_t, const uint8_t*, const uint8_t*) override {}
-};
-
-class CPanelClass_Switch final : public CPanelClass_Unclaimed {};

@@ -14,6 +14,7 @@
 #include "panels/multi_panel.h"
 #include "panels/panel_class.h"
 #include "panels/radio_panel.h"
+#include "panels/switch_panel.h"
 #include "plugin/page.h"
 
 class NuvikFlightPlugin : public ISimConnect {
