@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "panels/record_fields.h"
+
 const char* const kMultiEventNames[kMultiEventCount] = {
     "AP_ALT_VAR_INC",        "AP_ALT_VAR_DEC",  "AP_VS_VAR_INC",          "AP_VS_VAR_DEC",
     "AP_SPD_VAR_INC",        "AP_SPD_VAR_DEC",  "HEADING_BUG_INC",        "HEADING_BUG_DEC",
@@ -14,18 +16,6 @@ const char* const kMultiEventNames[kMultiEventCount] = {
 };
 
 namespace {
-
-int32_t ReadInt(const uint8_t* bytes, size_t offset) {
-    int32_t value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
-
-float ReadFloat(const uint8_t* bytes, size_t offset) {
-    float value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
 
 bool Bit(uint8_t byte, int bit) { return (byte >> bit) & 1; }
 

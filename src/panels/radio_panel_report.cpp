@@ -3,19 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "panels/record_fields.h"
+
 namespace {
-
-int32_t ReadInt(const uint8_t* bytes, size_t offset) {
-    int32_t value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
-
-float ReadFloat(const uint8_t* bytes, size_t offset) {
-    float value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
 
 bool Bit(uint8_t byte, int bit) { return (byte >> bit) & 1; }
 

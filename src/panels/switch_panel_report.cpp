@@ -1,7 +1,8 @@
 #include "panels/switch_panel_report.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "panels/record_fields.h"
 
 const char* const kSwitchEventNames[kSwitchEventCount] = {
     "GEAR_UP",           "GEAR_DOWN",           "TOGGLE_MASTER_BATTERY",   "TOGGLE_ALTERNATOR1",
@@ -14,18 +15,6 @@ const char* const kSwitchEventNames[kSwitchEventCount] = {
 };
 
 namespace {
-
-int32_t ReadInt(const uint8_t* bytes, size_t offset) {
-    int32_t value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
-
-float ReadFloat(const uint8_t* bytes, size_t offset) {
-    float value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
 
 bool Bit(const uint8_t* report, int byte, int bit) { return (report[byte] >> bit) & 1; }
 
