@@ -25,8 +25,20 @@ HANDLE Launch(const std::wstring& program, const std::wstring& arguments, const 
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+    // Wine now and then fails to start a program on a loaded machine, before any of it runs:
+    // a start that failed is tried again, and one that never succeeds says why.
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+            error = 0;
+            break;
+        }
+        error = GetLastError();
+        Sleep(200);
+    }
+    if (error != 0) {
+        ADD_FAILURE() << "cannot start the program (error " << error << "): " << std::string(program.begin(), program.end());
         return nullptr;
     }
     CloseHandle(info.hThread);
@@ -76,6 +88,7 @@ DWORD ProgramUnderTest::Start(const std::wstring& arguments) {
     const std::wstring scenario = m_folder + L"\\scenario.txt";
     SetEnvironmentVariableW(L"NUVIK_SIM_SCENARIO", fs::exists(scenario) ? scenario.c_str() : nullptr);
     SetEnvironmentVariableW(L"NUVIK_SIM_TRANSCRIPT", TranscriptPath().c_str());
+    if (m_process) CloseHandle(m_process);  // the run before: only the newest is waited for
     m_process = Launch(m_folder + L"\\NuvikFlightSimX.exe", arguments, m_folder, &m_processId);
     return m_processId;
 }
