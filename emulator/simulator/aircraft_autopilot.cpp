@@ -51,18 +51,6 @@ const std::map<std::string, EventEffect, AsciiCaseLess>& Events() {
     return table;
 }
 
-double Read(const Variables& variables, const char* name) {
-    const auto found = variables.find(name);
-    return found == variables.end() ? 0.0 : found->second;
-}
-
-void Write(Variables& variables, const char* name, double value, std::vector<VariableChange>& changes) {
-    const double before = Read(variables, name);
-    if (before == value) return;
-    variables[name] = value;
-    changes.push_back({name, before, value});
-}
-
 }  // namespace
 
 std::vector<VariableChange> ApplyAutopilotEvent(const std::string& event, Variables& variables) {
@@ -72,21 +60,21 @@ std::vector<VariableChange> ApplyAutopilotEvent(const std::string& event, Variab
     const EventEffect& e = found->second;
     switch (e.action) {
         case Action::Step:
-            Write(variables, e.variable, std::clamp(Read(variables, e.variable) + e.step, e.low, e.high), changes);
+            WriteVariable(variables, e.variable, std::clamp(ReadVariable(variables, e.variable) + e.step, e.low, e.high), changes);
             break;
         case Action::Bearing: {
-            const double turned = std::fmod(Read(variables, e.variable) + e.step, e.high);
-            Write(variables, e.variable, turned < 0 ? turned + e.high : turned, changes);
+            const double turned = std::fmod(ReadVariable(variables, e.variable) + e.step, e.high);
+            WriteVariable(variables, e.variable, turned < 0 ? turned + e.high : turned, changes);
             break;
         }
         case Action::Toggle:
-            Write(variables, e.variable, Read(variables, e.variable) != 0 ? 0.0 : 1.0, changes);
+            WriteVariable(variables, e.variable, ReadVariable(variables, e.variable) != 0 ? 0.0 : 1.0, changes);
             break;
         case Action::Flaps: {
             // The lever moves by detents; a handle set between two is first brought down to one.
-            const double index = std::clamp(std::floor(Read(variables, kFlapsIndex)) + e.step, e.low, e.high);
-            Write(variables, kFlapsIndex, index, changes);
-            Write(variables, kFlapsPercent, index * 100.0 / kFlapDetents, changes);
+            const double index = std::clamp(std::floor(ReadVariable(variables, kFlapsIndex)) + e.step, e.low, e.high);
+            WriteVariable(variables, kFlapsIndex, index, changes);
+            WriteVariable(variables, kFlapsPercent, index * 100.0 / kFlapDetents, changes);
             break;
         }
     }

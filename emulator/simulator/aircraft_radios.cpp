@@ -133,18 +133,6 @@ double StepTransponderDigit(double code, int digit, int direction) {
     return static_cast<double>(value - ((value / place) % 10) * place + next * place);
 }
 
-double Read(const Variables& variables, const char* name) {
-    const auto found = variables.find(std::string_view(name));
-    return found == variables.end() ? 0.0 : found->second;
-}
-
-void Write(Variables& variables, const char* name, double value, std::vector<VariableChange>& changes) {
-    double& stored = variables[name];
-    if (stored == value) return;
-    changes.push_back(VariableChange{name, stored, value});
-    stored = value;
-}
-
 // Hz in one natural unit of a radio frequency variable (MHz or kHz); 0 for any other variable.
 double NaturalHz(const std::string& variable) {
     for (const Radio* radio : kRadios) {
@@ -210,23 +198,35 @@ Variables AircraftAtStart() {
     return variables;
 }
 
+double ReadVariable(const Variables& variables, const char* name) {
+    const auto found = variables.find(std::string_view(name));
+    return found == variables.end() ? 0.0 : found->second;
+}
+
+void WriteVariable(Variables& variables, const char* name, double value, std::vector<VariableChange>& changes) {
+    const double before = ReadVariable(variables, name);
+    if (before == value) return;
+    variables[name] = value;
+    changes.push_back(VariableChange{name, before, value});
+}
+
 std::vector<VariableChange> ApplyRadioEvent(const std::string& event, Variables& variables) {
     std::vector<VariableChange> changes;
     const auto found = Events().find(event);
     if (found == Events().end()) return changes;
     const EventEffect& effect = found->second;
     if (effect.action == Action::Digit) {
-        const double code = Read(variables, kTransponder);
-        Write(variables, kTransponder, StepTransponderDigit(code, effect.digit, effect.direction), changes);
+        const double code = ReadVariable(variables, kTransponder);
+        WriteVariable(variables, kTransponder, StepTransponderDigit(code, effect.digit, effect.direction), changes);
     } else if (effect.action == Action::Swap) {
-        const double active = Read(variables, effect.radio->active);
-        const double standby = Read(variables, effect.radio->standby);
-        Write(variables, effect.radio->active, standby, changes);
-        Write(variables, effect.radio->standby, active, changes);
+        const double active = ReadVariable(variables, effect.radio->active);
+        const double standby = ReadVariable(variables, effect.radio->standby);
+        WriteVariable(variables, effect.radio->active, standby, changes);
+        WriteVariable(variables, effect.radio->standby, active, changes);
     } else {
         const Band& band = *effect.radio->band;
-        const int64_t channel = ToChannel(band, Read(variables, effect.radio->standby));
-        Write(variables, effect.radio->standby, FromChannel(band, Tune(band, channel, effect.action)), changes);
+        const int64_t channel = ToChannel(band, ReadVariable(variables, effect.radio->standby));
+        WriteVariable(variables, effect.radio->standby, FromChannel(band, Tune(band, channel, effect.action)), changes);
     }
     return changes;
 }

@@ -30,6 +30,11 @@ struct VariableChange {
     double after;
 };
 
+// A variable's value, 0 when the aircraft has none of that name.
+double ReadVariable(const Variables& variables, const char* name);
+// Sets a variable and records the change; a value it already has changes nothing.
+void WriteVariable(Variables& variables, const char* name, double value, std::vector<VariableChange>& changes);
+
 // Carries out a radio client event (names compare without regard to ASCII case) on the
 // variables and returns what changed; any other event changes nothing. The whole and fraction
 // steps tune the standby frequency. A frequency outside its band or between two channels is

@@ -57,18 +57,6 @@ const std::map<std::string, EventEffect, AsciiCaseLess>& Events() {
     return table;
 }
 
-double Read(const Variables& variables, const char* name) {
-    const auto found = variables.find(name);
-    return found == variables.end() ? 0.0 : found->second;
-}
-
-void Write(Variables& variables, const char* name, double value, std::vector<VariableChange>& changes) {
-    const double before = Read(variables, name);
-    if (before == value) return;
-    variables[name] = value;
-    changes.push_back({name, before, value});
-}
-
 }  // namespace
 
 std::vector<VariableChange> ApplySystemsEvent(const std::string& event, uint32_t data, Variables& variables) {
@@ -78,23 +66,23 @@ std::vector<VariableChange> ApplySystemsEvent(const std::string& event, uint32_t
     const EventEffect& e = found->second;
     switch (e.action) {
         case Action::Toggle:
-            Write(variables, e.variable, Read(variables, e.variable) != 0 ? 0.0 : 1.0, changes);
+            WriteVariable(variables, e.variable, ReadVariable(variables, e.variable) != 0 ? 0.0 : 1.0, changes);
             break;
         case Action::SetBool:
-            Write(variables, e.variable, data != 0 ? 1.0 : 0.0, changes);
+            WriteVariable(variables, e.variable, data != 0 ? 1.0 : 0.0, changes);
             break;
         case Action::CowlFlap:
-            Write(variables, e.variable, std::min(static_cast<double>(data), kCowlFlapsFull) * 100.0 / kCowlFlapsFull,
+            WriteVariable(variables, e.variable, std::min(static_cast<double>(data), kCowlFlapsFull) * 100.0 / kCowlFlapsFull,
                   changes);
             break;
         case Action::Magneto:
-            Write(variables, e.variable, std::min<double>(data, kMagnetoStart), changes);
+            WriteVariable(variables, e.variable, std::min<double>(data, kMagnetoStart), changes);
             break;
         case Action::GearUp:
         case Action::GearDown:
             // A fixed gear has no handle to move.
-            if (Read(variables, kGearRetractable) != 0) {
-                Write(variables, kGearHandle, e.action == Action::GearDown ? 1.0 : 0.0, changes);
+            if (ReadVariable(variables, kGearRetractable) != 0) {
+                WriteVariable(variables, kGearHandle, e.action == Action::GearDown ? 1.0 : 0.0, changes);
             }
             break;
     }
@@ -103,19 +91,19 @@ std::vector<VariableChange> ApplySystemsEvent(const std::string& event, uint32_t
 
 std::vector<VariableChange> AdvanceGear(Variables& variables) {
     std::vector<VariableChange> changes;
-    if (Read(variables, kGearRetractable) == 0) return changes;
-    const double target = Read(variables, kGearHandle) != 0 ? 1.0 : 0.0;
+    if (ReadVariable(variables, kGearRetractable) == 0) return changes;
+    const double target = ReadVariable(variables, kGearHandle) != 0 ? 1.0 : 0.0;
     // Whole steps of the travel, so a leg reaches its end exactly.
     const double step = 1.0 / kGearTravelFrames;
     double total = 0;
     for (const char* leg : kGearLegs) {
-        const double at = Read(variables, leg);
+        const double at = ReadVariable(variables, leg);
         const double moved = at < target ? std::min(at + step, target) : std::max(at - step, target);
-        Write(variables, leg, moved, changes);
+        WriteVariable(variables, leg, moved, changes);
         total += moved;
     }
     // The whole gear as the annunciator reads it: 0 up, 1 down, in between while any leg travels.
-    if (!changes.empty()) Write(variables, kGearTotalExtended, total / std::size(kGearLegs), changes);
+    if (!changes.empty()) WriteVariable(variables, kGearTotalExtended, total / std::size(kGearLegs), changes);
     return changes;
 }
 
