@@ -9,7 +9,7 @@ add_library(nuvik_win STATIC
   src/host/simconnect_context.cpp
   src/host/sim_connect.cpp
   src/installer/command_line.cpp
-  src/installer/simulator_folders.cpp
+  src/support/simulator_folders.cpp
   src/installer/plugin_installer.cpp
   src/panels/hid_table.cpp
   src/panels/panel_ids.cpp
@@ -29,7 +29,7 @@ target_include_directories(nuvik_win PUBLIC src)
 target_link_libraries(nuvik_win PUBLIC nuvik_core ${NUVIK_WIN_LIBS})
 nuvik_warnings(nuvik_win)
 
-add_executable(NuvikFlightSimX WIN32 src/host/main.cpp)
+add_executable(NuvikFlightSimX WIN32 src/app/main.cpp)
 target_link_options(NuvikFlightSimX PRIVATE -municode)
 target_link_libraries(NuvikFlightSimX PRIVATE nuvik_win)
 nuvik_warnings(NuvikFlightSimX)

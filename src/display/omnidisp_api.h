@@ -69,6 +69,10 @@ struct OmnidispTable {
 // calls return the same table. The library is released at process exit.
 const OmnidispTable& GetOmnidispTable();
 
+// Puts a table in place of the process's one, for tests that serve the library in-process; set
+// before any thread uses the table. A module given here is not released at process exit.
+void SetOmnidispTable(const OmnidispTable& table);
+
 // Loads the library at the path and binds every entry point by name; nothing is loaded for an
 // empty path. Missing entry points stay null. The module is the caller's.
 OmnidispTable BindOmnidispLibrary(const std::wstring& path);

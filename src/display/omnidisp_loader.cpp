@@ -2,8 +2,8 @@
 
 #include "display/omnidisp_api.h"
 #include "host/trace_log.h"
-#include "installer/path_rules.h"
-#include "installer/simulator_folders.h"
+#include "support/path_rules.h"
+#include "support/simulator_folders.h"
 #include "support/entry_point.h"
 
 namespace {
@@ -17,8 +17,9 @@ constexpr const wchar_t* kServiceName = L"TamoDisplay";
 struct LoadedLibrary {
     std::once_flag once;
     OmnidispTable table{};
+    bool ownsModule = true;  // false for a table set from outside
     ~LoadedLibrary() {
-        if (table.module) FreeLibrary(table.module);
+        if (table.module && ownsModule) FreeLibrary(table.module);
         table.module = nullptr;
     }
 };
@@ -80,6 +81,13 @@ const OmnidispTable& GetOmnidispTable() {
     // A path that does not load is not tried again, nor replaced by the other location.
     std::call_once(library.once, [&] { library.table = BindOmnidispLibrary(FindOmnidispLibrary()); });
     return library.table;
+}
+
+void SetOmnidispTable(const OmnidispTable& table) {
+    LoadedLibrary& library = TheLibrary();
+    std::call_once(library.once, [] {});
+    library.table = table;
+    library.ownsModule = false;
 }
 
 std::wstring FindOmnidispLibrary() {

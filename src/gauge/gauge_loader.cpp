@@ -8,8 +8,8 @@
 #include "gauge/gauge_image.h"
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
-#include "installer/path_rules.h"
-#include "installer/simulator_folders.h"
+#include "support/path_rules.h"
+#include "support/simulator_folders.h"
 #include "support/xml_loader.h"
 #include "support/xml_node.h"
 

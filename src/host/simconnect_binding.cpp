@@ -3,8 +3,8 @@
 
 #include "host/simconnect_api.h"
 #include "host/trace_log.h"
-#include "installer/path_rules.h"
-#include "installer/simulator_folders.h"
+#include "support/path_rules.h"
+#include "support/simulator_folders.h"
 #include "support/bound_table.h"
 #include "support/entry_point.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "installer/exe_xml_backups.h"
-#include "installer/path_rules.h"
+#include "support/path_rules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "installer/path_rules.h"
+#include "support/path_rules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "host/quit_event.h"
 #include "installer/command_line.h"
-#include "installer/simulator_folders.h"
+#include "support/simulator_folders.h"
 
 const wchar_t* const HelpText =
     L"-i | --install :\nInstall plugin to application SimConnect files. Use --force to force ini file creation even "

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "installer/command_options.h"
-#include "installer/path_rules.h"
+#include "support/path_rules.h"
 
 extern const wchar_t* const HelpText;
 

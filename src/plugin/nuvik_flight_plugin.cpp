@@ -145,3 +145,31 @@ bool NuvikFlightPlugin::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
     return true;
 }
+
+void NuvikFlightPlugin::UpdatePageOnDevices(IPage* page) {
+    if (!page) return;
+    // The devices are picked under the lock and sent to without it: sending takes the page's own
+    // lock, which a caller on another thread may hold while it waits for this one.
+    std::vector<std::pair<DisplayDeviceHandle, GUID>> showing;
+    {
+        std::lock_guard<std::mutex> hold(m_displayLock);
+        for (const auto& [device, record] : m_devices) {
+            if (record.activePage == page->m_pageId) showing.emplace_back(device, record.type);
+        }
+    }
+    for (const auto& [device, type] : showing) page->SendToDevice(device, &type);
+}
+
+std::wstring NuvikFlightPlugin::GetGaugeName(DisplayDeviceHandle device) {
+    std::lock_guard<std::mutex> hold(m_displayLock);
+    const auto record = m_devices.find(device);
+    if (record == m_devices.end()) return {};
+    const auto assignment = m_gaugeAssignments.find(record->second.serial);
+    return assignment == m_gaugeAssignments.end() ? std::wstring() : assignment->second;
+}
+
+void NuvikFlightPlugin::SetGaugeName(DisplayDeviceHandle device, const std::wstring& name) {
+    std::lock_guard<std::mutex> hold(m_displayLock);
+    const auto record = m_devices.find(device);
+    if (record != m_devices.end()) m_gaugeAssignments[record->second.serial] = name;
+}

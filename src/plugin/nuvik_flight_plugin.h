@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "host/sim_connect.h"
@@ -16,6 +17,14 @@
 #include "panels/radio_panel.h"
 #include "panels/switch_panel.h"
 #include "plugin/page.h"
+
+// What the plugin knows of one display device, from its arrival until it leaves.
+struct DisplayDevice {
+    GUID type = {};
+    uint32_t activePage = 0;  // 0 before any page was shown; kPageLeft after the shown page was left
+    uint32_t buttons = 0;     // the soft buttons last reported held
+    std::wstring serial;      // gauge display panels only
+};
 
 class NuvikFlightPlugin : public ISimConnect {
 public:
@@ -37,6 +46,15 @@ public:
     // The four panels in panel order: multi, radio, switch, backlit.
     std::array<CPanelClass*, 4> PanelsInOrder();
 
+    // Services for the pages. Any thread may call them; none is called with m_displayLock held.
+    // Sends the page to every device that shows it now, in device-handle order.
+    void UpdatePageOnDevices(IPage* page);
+    // The gauge last shown on the gauge display panel (by its serial); empty when not known.
+    std::wstring GetGaugeName(DisplayDeviceHandle device);
+    void SetGaugeName(DisplayDeviceHandle device, const std::wstring& name);
+
+    static constexpr uint32_t kPageLeft = 0xFFFFFFFF;
+
 protected:
     std::map<uint32_t, IPage*> m_pages;  // owned; deleted in OnFinalize
     CPanelClass_Autopilot m_multiPanel;
@@ -44,5 +62,11 @@ protected:
     CPanelClass_Switch m_switchPanel;
     CPanelClass_Backlit m_backlitPanel;
     HDEVNOTIFY m_hDevNotify = nullptr;
+
+    // Guards m_devices and m_gaugeAssignments between the main thread, the display library's
+    // callback thread and the gauge pages' render threads. It is the innermost lock: nothing is
+    // called on a page, and no other lock is taken, while it is held.
+    std::mutex m_displayLock;
+    std::map<DisplayDeviceHandle, DisplayDevice> m_devices;
     std::map<std::wstring, std::wstring> m_gaugeAssignments;  // gauge panel serial -> gauge name
 };

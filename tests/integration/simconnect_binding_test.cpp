@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "host/simconnect_api.h"
-#include "installer/path_rules.h"
-#include "installer/simulator_folders.h"
+#include "support/path_rules.h"
+#include "support/simulator_folders.h"
 #include "tests/support/trace_capture.h"
 
 namespace fs = std::filesystem;

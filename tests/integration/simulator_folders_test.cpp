@@ -1,6 +1,6 @@
 // Discovery of the simulator's add-on folders in the test prefix's user folders, and the
 // program's own paths.
-#include "installer/simulator_folders.h"
+#include "support/simulator_folders.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "installer/path_rules.h"
-#include "installer/simulator_folders.h"
+#include "support/path_rules.h"
+#include "support/simulator_folders.h"
 
 namespace {
 

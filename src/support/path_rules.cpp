@@ -1,4 +1,4 @@
-#include "installer/path_rules.h"
+#include "support/path_rules.h"
 
 namespace {
 

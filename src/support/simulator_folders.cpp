@@ -1,4 +1,4 @@
-#include "installer/simulator_folders.h"
+#include "support/simulator_folders.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/path_rules.h"
+#include "support/path_rules.h"
 
 // Fills the list with the Store and the Steam record; false (list left empty) when a shell
 // folder cannot be resolved.
