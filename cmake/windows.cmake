@@ -24,6 +24,8 @@ add_library(nuvik_win STATIC
   src/gauge/gauge_loader.cpp
   src/gauge/gauge_renderer.cpp
   src/plugin/nuvik_flight_plugin.cpp
+  src/plugin/display_devices.cpp
+  src/plugin/gauge_assignments.cpp
 )
 target_include_directories(nuvik_win PUBLIC src)
 target_link_libraries(nuvik_win PUBLIC nuvik_core ${NUVIK_WIN_LIBS})
@@ -170,6 +172,7 @@ set_tests_properties(cab_fixtures PROPERTIES FIXTURES_SETUP cabinets)
 
 add_executable(nuvik_support_tests
   tests/integration/xml_loader_test.cpp
+  tests/integration/gauge_assignments_test.cpp
   tests/integration/xml_document_test.cpp
   tests/integration/cab_extractor_test.cpp
   tests/support/cabinet_writer.cpp
@@ -191,7 +194,7 @@ gtest_discover_tests(nuvik_support_tests TEST_PREFIX "win." DISCOVERY_MODE PRE_T
 # --- Installer registration files, status report and display library loader -----------------
 target_sources(nuvik_win PRIVATE
   src/installer/registration_files.cpp
-  src/installer/file_io.cpp
+  src/support/file_io.cpp
   src/installer/exe_xml_backup_files.cpp
   src/installer/exe_xml_system_parser.cpp
   src/installer/status_report.cpp

@@ -8,7 +8,7 @@
 #include "installer/exe_xml_backup_files.h"
 #include "installer/exe_xml_rewrite.h"
 #include "installer/exe_xml_system_parser.h"
-#include "installer/file_io.h"
+#include "support/file_io.h"
 #include "installer/plugin_installer.h"
 
 namespace {

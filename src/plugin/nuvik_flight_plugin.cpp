@@ -7,8 +7,9 @@
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
 #include "panels/hid_table.h"
+#include "plugin/gauge_assignments.h"
 
-NuvikFlightPlugin::NuvikFlightPlugin() = default;
+NuvikFlightPlugin::NuvikFlightPlugin() { LoadGaugeAssignments(); }
 
 // A device still open here (the add-on ended without OnFinalize) is closed while its panel is
 // whole: left to the members' destructors, it would be closed from the panel base's, after the
@@ -82,6 +83,8 @@ bool NuvikFlightPlugin::OnInitialize() {
         TraceMessage(L"NuvikFlightPlugin::OnInitialize::InitializePages() failed\n");
     } else if (!InitializePanels(&nextPageId)) {
         TraceMessage(L"NuvikFlightPlugin::OnInitialize::InitializePanels() failed\n");
+    } else if (IsDisplayServiceRunning() && !InitializeOmnidisp()) {
+        TraceMessage(L"NuvikFlightPlugin::OnInitialize::InitializeOmnidisp() failed\n");
     } else {
         result = true;
     }
@@ -91,6 +94,12 @@ bool NuvikFlightPlugin::OnInitialize() {
 
 void NuvikFlightPlugin::OnFinalize() {
     TraceMessage(L"CNuvikFlightSimX::OnFinalize\n");
+    // Whether the service runs now does not matter: a library that was initialised is closed
+    // before the pages go, so no callback can reach a deleted page.
+    if (m_displayInitialized) {
+        FinalizeOmnidisp();
+        m_displayInitialized = false;
+    }
     for (auto& [id, page] : m_pages) delete page;
     m_pages.clear();
     if (m_hDevNotify) {
@@ -117,6 +126,7 @@ void NuvikFlightPlugin::OnSimStart() {
 
 void NuvikFlightPlugin::OnSimStop() {
     TraceMessage(L"CNuvikFlightSimX::OnSimStop\n");
+    SaveGaugeAssignments();
     for (auto& [id, page] : m_pages) {
         if (page) page->OnSimStop();
     }
@@ -146,30 +156,19 @@ bool NuvikFlightPlugin::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPar
     return true;
 }
 
-void NuvikFlightPlugin::UpdatePageOnDevices(IPage* page) {
-    if (!page) return;
-    // The devices are picked under the lock and sent to without it: sending takes the page's own
-    // lock, which a caller on another thread may hold while it waits for this one.
-    std::vector<std::pair<DisplayDeviceHandle, GUID>> showing;
+
+void NuvikFlightPlugin::LoadGaugeAssignments() {
+    m_gaugeListPath = GaugeListPath();
+    GaugeAssignments loaded = ::LoadGaugeAssignments(m_gaugeListPath);
+    std::lock_guard<std::mutex> hold(m_displayLock);
+    m_gaugeAssignments = std::move(loaded);
+}
+
+void NuvikFlightPlugin::SaveGaugeAssignments() {
+    GaugeAssignments assignments;
     {
         std::lock_guard<std::mutex> hold(m_displayLock);
-        for (const auto& [device, record] : m_devices) {
-            if (record.activePage == page->m_pageId) showing.emplace_back(device, record.type);
-        }
+        assignments = m_gaugeAssignments;
     }
-    for (const auto& [device, type] : showing) page->SendToDevice(device, &type);
-}
-
-std::wstring NuvikFlightPlugin::GetGaugeName(DisplayDeviceHandle device) {
-    std::lock_guard<std::mutex> hold(m_displayLock);
-    const auto record = m_devices.find(device);
-    if (record == m_devices.end()) return {};
-    const auto assignment = m_gaugeAssignments.find(record->second.serial);
-    return assignment == m_gaugeAssignments.end() ? std::wstring() : assignment->second;
-}
-
-void NuvikFlightPlugin::SetGaugeName(DisplayDeviceHandle device, const std::wstring& name) {
-    std::lock_guard<std::mutex> hold(m_displayLock);
-    const auto record = m_devices.find(device);
-    if (record != m_devices.end()) m_gaugeAssignments[record->second.serial] = name;
+    ::SaveGaugeAssignments(m_gaugeListPath, assignments);
 }

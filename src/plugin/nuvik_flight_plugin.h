@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "display/omnidisp_api.h"
 #include "host/sim_connect.h"
 #include "panels/backlit_panel.h"
 #include "panels/multi_panel.h"
@@ -38,13 +40,28 @@ public:
     void OnSimData(uint32_t requestId, const void* data, uint32_t size) override;
     bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // Page set-up from PluginPages.xml.
     bool InitializePages(int32_t* nextPageId);
+    bool AddPage(IPage* page, void* element);
     bool InitializePanels(int32_t* nextPageId);
     void EnumerateHidDevices(const GUID& hidGuid);
     void OnHidArrival(const std::wstring& path);
 
     // The four panels in panel order: multi, radio, switch, backlit.
     std::array<CPanelClass*, 4> PanelsInOrder();
+
+    // The display library and its devices.
+    bool InitializeOmnidisp();
+    void FinalizeOmnidisp();
+    void OnDeviceChange(DisplayDeviceHandle device, bool added);
+    void AddDevice(DisplayDeviceHandle device);
+    size_t CountDevicesOfType(DisplayDeviceHandle device);
+    void OnPageChange(DisplayDeviceHandle device, uint32_t pageId, bool active);
+    void OnSoftButtonChange(DisplayDeviceHandle device, uint32_t buttons);
+
+    // The gauge-assignment list, read at construction and written at every stop.
+    void LoadGaugeAssignments();
+    void SaveGaugeAssignments();
 
     // Services for the pages. Any thread may call them; none is called with m_displayLock held.
     // Sends the page to every device that shows it now, in device-handle order.
@@ -62,6 +79,11 @@ protected:
     CPanelClass_Switch m_switchPanel;
     CPanelClass_Backlit m_backlitPanel;
     HDEVNOTIFY m_hDevNotify = nullptr;
+    // Set while the display library is initialised; a callback that arrives outside that time
+    // (during or after FinalizeOmnidisp) is ignored.
+    std::atomic<bool> m_displayOpen{false};
+    bool m_displayInitialized = false;  // InitializeOmnidisp ran, so FinalizeOmnidisp must
+    std::wstring m_gaugeListPath;
 
     // Guards m_devices and m_gaugeAssignments between the main thread, the display library's
     // callback thread and the gauge pages' render threads. It is the innermost lock: nothing is

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/file_io.h"  // FileExists
+
 class CTempFolder {
 public:
     explicit CTempFolder(const std::wstring& label);
@@ -22,6 +24,5 @@ private:
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 // The file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::wstring& path);
-bool FileExists(const std::wstring& path);
 // A Unix folder of the build as the Windows side sees it (drive Z:, backslashes).
 std::wstring WindowsPathOf(const char* unixPath);

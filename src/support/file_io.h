@@ -1,4 +1,4 @@
-// Whole-file reads and writes of the registration files. A file is replaced only once its new
+// Whole-file reads and writes. A file is replaced only once its new
 // content is written whole beside it, so a failed write never leaves it emptied or cut short.
 #pragma once
 

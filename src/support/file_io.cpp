@@ -1,4 +1,4 @@
-#include "installer/file_io.h"
+#include "support/file_io.h"
 
 #include <windows.h>
 
