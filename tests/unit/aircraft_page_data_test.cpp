@@ -78,7 +78,7 @@ public:
 
     // Each step must bring exactly the record it names.
     void Check(const std::vector<double>& atStart, const std::vector<Step>& steps) {
-        ExpectRecord(NextRecord(), atStart, "at start");
+        ExpectRecord(NextRecord(), atStart, "the first frame");
         for (const Step& step : steps) {
             Do(step);
             ExpectRecord(NextRecord(), step.expected, step.event ? step.event : step.variable);
