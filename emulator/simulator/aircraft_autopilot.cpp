@@ -8,12 +8,12 @@ namespace emulator {
 
 namespace {
 
-enum class Action { Step, Bearing, Toggle, Flaps };
+enum class Action { Step, Bearing, Toggle, Set, Flaps };
 
 struct EventEffect {
     Action action;
     const char* variable;  // null for the flaps
-    double step;           // signed; Toggle ignores it
+    double step;           // signed; Set: the value set; Toggle ignores it
     double low;
     double high;
 };
@@ -42,6 +42,15 @@ const std::map<std::string, EventEffect, AsciiCaseLess>& Events() {
         {"AP_APR_HOLD", {Action::Toggle, "AUTOPILOT APPROACH HOLD", 0, 0, 1}},
         {"AP_BC_HOLD", {Action::Toggle, "AUTOPILOT BACKCOURSE HOLD", 0, 0, 1}},
         {"AP_PANEL_ALTITUDE_HOLD", {Action::Toggle, "AUTOPILOT ALTITUDE LOCK", 0, 0, 1}},
+        {"AP_ALT_HOLD", {Action::Toggle, "AUTOPILOT ALTITUDE LOCK", 0, 0, 1}},
+        {"AP_HDG_HOLD_ON", {Action::Set, "AUTOPILOT HEADING LOCK", 1, 0, 1}},
+        {"AP_HDG_HOLD_OFF", {Action::Set, "AUTOPILOT HEADING LOCK", 0, 0, 1}},
+        {"AP_NAV1_HOLD_ON", {Action::Set, "AUTOPILOT NAV1 LOCK", 1, 0, 1}},
+        {"AP_NAV1_HOLD_OFF", {Action::Set, "AUTOPILOT NAV1 LOCK", 0, 0, 1}},
+        {"AP_APR_HOLD_ON", {Action::Set, "AUTOPILOT APPROACH HOLD", 1, 0, 1}},
+        {"AP_APR_HOLD_OFF", {Action::Set, "AUTOPILOT APPROACH HOLD", 0, 0, 1}},
+        {"AP_BC_HOLD_ON", {Action::Set, "AUTOPILOT BACKCOURSE HOLD", 1, 0, 1}},
+        {"AP_BC_HOLD_OFF", {Action::Set, "AUTOPILOT BACKCOURSE HOLD", 0, 0, 1}},
         {"AP_VS_HOLD", {Action::Toggle, "AUTOPILOT VERTICAL HOLD", 0, 0, 1}},
         {"AP_PANEL_SPEED_HOLD", {Action::Toggle, "AUTOPILOT AIRSPEED HOLD", 0, 0, 1}},
         {"AUTO_THROTTLE_ARM", {Action::Toggle, "AUTOPILOT THROTTLE ARM", 0, 0, 1}},
@@ -69,6 +78,9 @@ std::vector<VariableChange> ApplyAutopilotEvent(const std::string& event, Variab
         }
         case Action::Toggle:
             WriteVariable(variables, e.variable, ReadVariable(variables, e.variable) != 0 ? 0.0 : 1.0, changes);
+            break;
+        case Action::Set:
+            WriteVariable(variables, e.variable, e.step, changes);
             break;
         case Action::Flaps: {
             // The lever moves by detents; a handle set between two is first brought down to one.

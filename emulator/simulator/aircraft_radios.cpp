@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 
 namespace emulator {
 
@@ -37,11 +36,13 @@ constexpr Radio kAdf1{"ADF ACTIVE FREQUENCY:1", "ADF STANDBY FREQUENCY:1", &kAdf
 constexpr const Radio* kRadios[] = {&kCom1, &kCom2, &kNav1, &kNav2, &kAdf1};
 constexpr const char* kTransponder = "TRANSPONDER CODE:1";
 
-enum class Action { WholeInc, WholeDec, FractInc, FractDec, FractIncCarry, FractDecCarry, Swap, Digit };
+constexpr const char* kAdfSound = "ADF SOUND:1";
+
+enum class Action { WholeInc, WholeDec, FractInc, FractDec, FractIncCarry, FractDecCarry, Swap, Digit, IdentToggle };
 
 struct EventEffect {
     Action action;
-    const Radio* radio;  // null for the transponder
+    const Radio* radio;  // null for the transponder and the ident
     int digit = 0;       // transponder: 0 units ... 3 thousands
     int direction = 0;   // transponder: +1 or -1
 };
@@ -72,6 +73,7 @@ const std::map<std::string, EventEffect, AsciiCaseLess>& Events() {
         table.emplace("ADF1_RADIO_TENTHS_INC", EventEffect{Action::FractInc, &kAdf1});
         table.emplace("ADF1_RADIO_TENTHS_DEC", EventEffect{Action::FractDec, &kAdf1});
         table.emplace("ADF1_RADIO_SWAP", EventEffect{Action::Swap, &kAdf1});
+        table.emplace("RADIO_ADF_IDENT_TOGGLE", EventEffect{Action::IdentToggle, nullptr});
         const char* const places[] = {"1", "10", "100", "1000"};
         for (int digit = 0; digit < 4; ++digit) {
             const std::string name = std::string("XPNDR_") + places[digit];
@@ -133,34 +135,6 @@ double StepTransponderDigit(double code, int digit, int direction) {
     return static_cast<double>(value - ((value / place) % 10) * place + next * place);
 }
 
-// Hz in one natural unit of a radio frequency variable (MHz or kHz); 0 for any other variable.
-double NaturalHz(const std::string& variable) {
-    for (const Radio* radio : kRadios) {
-        if (EqualsIgnoreAsciiCase<char>(variable, radio->active) ||
-            EqualsIgnoreAsciiCase<char>(variable, radio->standby)) {
-            return radio->band->hzPerNaturalUnit;
-        }
-    }
-    return 0;
-}
-
-// Whole units of the given size in a value, never negative, and small enough for any record.
-int64_t WholeUnits(double value, double perUnit) {
-    const double units = std::floor(value * perUnit + 1e-6);
-    if (!(units > 0)) return 0;
-    return units > 1e12 ? static_cast<int64_t>(1e12) : static_cast<int64_t>(units);
-}
-
-// The lowest `digits` decimal digits of a number, one per nibble.
-int64_t Bcd(int64_t number, int digits) {
-    int64_t bcd = 0;
-    for (int i = 0; i < digits; ++i) {
-        bcd |= (number % 10) << (4 * i);
-        number /= 10;
-    }
-    return bcd;
-}
-
 }  // namespace
 
 Variables AircraftAtStart() {
@@ -175,6 +149,11 @@ Variables AircraftAtStart() {
         {"NAV STANDBY FREQUENCY:2", 116.8},
         {"ADF ACTIVE FREQUENCY:1", 345.0},
         {"ADF STANDBY FREQUENCY:1", 890.0},
+        {"ADF RADIAL:1", 212},
+        {"NAV DME:1", 12.4},
+        {"NAV DMESPEED:1", 0},
+        {"NAV DME:2", 31.7},
+        {"NAV DMESPEED:2", 0},
         {kTransponder, 1200},
         {"AVIONICS MASTER SWITCH", 1},
         {"CIRCUIT AVIONICS ON", 1},
@@ -198,24 +177,14 @@ Variables AircraftAtStart() {
     return variables;
 }
 
-double ReadVariable(const Variables& variables, const char* name) {
-    const auto found = variables.find(std::string_view(name));
-    return found == variables.end() ? 0.0 : found->second;
-}
-
-void WriteVariable(Variables& variables, const char* name, double value, std::vector<VariableChange>& changes) {
-    const double before = ReadVariable(variables, name);
-    if (before == value) return;
-    variables[name] = value;
-    changes.push_back(VariableChange{name, before, value});
-}
-
 std::vector<VariableChange> ApplyRadioEvent(const std::string& event, Variables& variables) {
     std::vector<VariableChange> changes;
     const auto found = Events().find(event);
     if (found == Events().end()) return changes;
     const EventEffect& effect = found->second;
-    if (effect.action == Action::Digit) {
+    if (effect.action == Action::IdentToggle) {
+        WriteVariable(variables, kAdfSound, ReadVariable(variables, kAdfSound) != 0 ? 0.0 : 1.0, changes);
+    } else if (effect.action == Action::Digit) {
         const double code = ReadVariable(variables, kTransponder);
         WriteVariable(variables, kTransponder, StepTransponderDigit(code, effect.digit, effect.direction), changes);
     } else if (effect.action == Action::Swap) {
@@ -231,26 +200,14 @@ std::vector<VariableChange> ApplyRadioEvent(const std::string& event, Variables&
     return changes;
 }
 
-double ValueInUnits(const std::string& variable, double value, const std::string& units) {
-    const auto is = [&units](const char* name) { return EqualsIgnoreAsciiCase<char>(units, name); };
-    const double natural = NaturalHz(variable);
-    if (is("Frequency BCD16")) {
-        // The four digits after the leading 1 of 1ab.cd MHz; the last kHz digit is not carried.
-        return static_cast<double>(Bcd(WholeUnits(value, (natural ? natural : 1e6) / 1e4), 4));
+double FrequencyHzPerNaturalUnit(const std::string& variable) {
+    for (const Radio* radio : kRadios) {
+        if (EqualsIgnoreAsciiCase<char>(variable, radio->active) ||
+            EqualsIgnoreAsciiCase<char>(variable, radio->standby)) {
+            return radio->band->hzPerNaturalUnit;
+        }
     }
-    if (is("Frequency ADF BCD32")) {
-        // Thousands, hundreds, tens and units of kHz and the tenths, in the top five nibbles.
-        return static_cast<double>(Bcd(WholeUnits(value, (natural ? natural : 1e3) / 1e2), 5) << 12);
-    }
-    if (is("BCO16")) return static_cast<double>(Bcd(WholeUnits(value, 1), 4));
-    if (natural) {
-        // Through whole Hz, so that 118.025 MHz asked for in MHz is the very value that was set.
-        const double hz = std::round(value * natural);
-        if (is("MHz")) return hz / 1e6;
-        if (is("kHz")) return hz / 1e3;
-        if (is("Hz")) return hz;
-    }
-    return value;
+    return 0;
 }
 
 }  // namespace emulator

@@ -2,6 +2,7 @@
 
 #include "emulator/simulator/aircraft_autopilot.h"
 #include "emulator/simulator/aircraft_systems.h"
+#include "emulator/simulator/aircraft_units.h"
 
 #include <cmath>
 #include <cstdio>
@@ -230,13 +231,13 @@ void EmulatedSimulator::SendRaw(Message message) {
 
 void EmulatedSimulator::SetVariable(const std::string& name, double value) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_variables[name] = value;
+    m_variables[KeptVariableName(name)] = value;
     RecordLocked("set \"" + name + "\" " + Number(value));
 }
 
 double EmulatedSimulator::GetVariable(const std::string& name) const {
     std::lock_guard<std::mutex> guard(m_lock);
-    const auto found = m_variables.find(name);
+    const auto found = m_variables.find(KeptVariableName(name));
     return found == m_variables.end() ? 0.0 : found->second;
 }
 
@@ -464,7 +465,7 @@ int32_t EmulatedSimulator::AddToDataDefinition(uintptr_t handle, uint32_t define
     if (const int32_t failure = InjectedFailureLocked("define", call)) return failure;
     RecordLocked(call);
     if (datumType != kDataInt32 && datumType != kDataFloat32 && datumType != kDataFloat64) return kInvalidArg;
-    m_definitions[defineId].push_back(Datum{name, units, datumType, datumId});
+    m_definitions[defineId].push_back(Datum{KeptVariableName(name), units, datumType, datumId});
     return kOk;
 }
 

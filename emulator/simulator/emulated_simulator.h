@@ -53,7 +53,8 @@ public:
     void SendSystemEvent(const std::string& name);
     void SendQuit();                    // QUIT to the client; the simulator is gone afterwards
     void SendRaw(Message message);  // any message, as is
-    // Variables hold their natural unit (aircraft_radios.h); a data definition gets its own units.
+    // Variables hold their natural unit (aircraft_radios.h); a data definition gets its own units
+    // (aircraft_units.h). A variable's second name reaches the same value (aircraft_variables.h).
     // The aircraft starts as AircraftAtStart() gives it.
     void SetVariable(const std::string& name, double value);
     double GetVariable(const std::string& name) const;
@@ -101,7 +102,7 @@ public:
 
 private:
     struct Datum {
-        std::string name;
+        std::string name;  // the name the aircraft keeps it under
         std::string units;
         int type;
         uint32_t datumId;

@@ -40,6 +40,22 @@ TEST(AircraftAutopilot, EventsStepTheirVariableWithinItsRange) {
         {"AP_VS_HOLD", "AUTOPILOT VERTICAL HOLD", 0, 1},
         {"AP_PANEL_SPEED_HOLD", "AUTOPILOT AIRSPEED HOLD", 0, 1},
         {"AUTO_THROTTLE_ARM", "AUTOPILOT THROTTLE ARM", 0, 1},
+        {"AP_ALT_HOLD", "AUTOPILOT ALTITUDE LOCK", 0, 1},
+        {"ap_alt_hold", "AUTOPILOT ALTITUDE LOCK", 1, 0},
+        // the lateral modes' _ON and _OFF events set their mode, whatever it was
+        {"AP_HDG_HOLD_ON", "AUTOPILOT HEADING LOCK", 0, 1},
+        {"AP_HDG_HOLD_ON", "AUTOPILOT HEADING LOCK", 1, 1},
+        {"AP_HDG_HOLD_OFF", "AUTOPILOT HEADING LOCK", 1, 0},
+        {"AP_HDG_HOLD_OFF", "AUTOPILOT HEADING LOCK", 0, 0},
+        {"AP_NAV1_HOLD_ON", "AUTOPILOT NAV1 LOCK", 0, 1},
+        {"AP_NAV1_HOLD_ON", "AUTOPILOT NAV1 LOCK", 1, 1},
+        {"AP_NAV1_HOLD_OFF", "AUTOPILOT NAV1 LOCK", 1, 0},
+        {"AP_APR_HOLD_ON", "AUTOPILOT APPROACH HOLD", 0, 1},
+        {"AP_APR_HOLD_OFF", "AUTOPILOT APPROACH HOLD", 1, 0},
+        {"AP_APR_HOLD_OFF", "AUTOPILOT APPROACH HOLD", 0, 0},
+        {"AP_BC_HOLD_ON", "AUTOPILOT BACKCOURSE HOLD", 0, 1},
+        {"AP_BC_HOLD_ON", "AUTOPILOT BACKCOURSE HOLD", 1, 1},
+        {"AP_BC_HOLD_OFF", "AUTOPILOT BACKCOURSE HOLD", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.event) + " from " + std::to_string(c.before));

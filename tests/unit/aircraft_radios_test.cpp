@@ -118,44 +118,23 @@ TEST(AircraftRadios, TransponderEventsStepOneOctalDigitWithoutCarry) {
     }
 }
 
+TEST(AircraftRadios, TheAdfIdentToggleTurnsItsSoundOnAndOff) {
+    Variables variables = AircraftAtStart();
+    const Variables start = variables;
+    for (const double heard : {1.0, 0.0}) {
+        const auto changes = ApplyRadioEvent("radio_adf_ident_toggle", variables);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].name, "ADF SOUND:1");
+        EXPECT_EQ(variables["ADF SOUND:1"], heard);
+    }
+    variables.erase("ADF SOUND:1");
+    EXPECT_EQ(variables, start);
+}
+
 TEST(AircraftRadios, OtherEventsChangeNothing) {
     for (const char* event : {"AP_MASTER", "COM_RADIO", "XPNDR_1000", "", "ADF1_RADIO_TENTHS_INC_CARRY"}) {
         Variables variables = AircraftAtStart();
         EXPECT_TRUE(ApplyRadioEvent(event, variables).empty()) << event;
         EXPECT_EQ(variables, AircraftAtStart()) << event;
-    }
-}
-
-TEST(AircraftRadios, ValuesAreDeliveredInTheRequestedUnits) {
-    const struct {
-        const char* variable;
-        double value;
-        const char* units;
-        double delivered;
-    } cases[] = {
-        {"COM ACTIVE FREQUENCY:1", 123.45, "Frequency BCD16", 0x2345},
-        {"com standby frequency:2", 118.025, "Frequency BCD16", 0x1802},
-        {"COM ACTIVE FREQUENCY:1", 136.975, "frequency bcd16", 0x3697},
-        {"NAV ACTIVE FREQUENCY:1", 117.95, "Frequency BCD16", 0x1795},
-        {"NAV STANDBY FREQUENCY:2", 108.0, "Frequency BCD16", 0x0800},
-        {"ADF ACTIVE FREQUENCY:1", 345.0, "Frequency ADF BCD32", 0x03450000},
-        {"ADF STANDBY FREQUENCY:1", 1799.9, "Frequency ADF BCD32", 0x17999000},
-        {"adf active frequency:1", 190.1, "Frequency ADF BCD32", 0x01901000},
-        {"TRANSPONDER CODE:1", 1200, "BCO16", 0x1200},
-        {"TRANSPONDER CODE:1", 7777, "BCO16", 0x7777},
-        {"COM ACTIVE FREQUENCY:1", 118.025, "MHz", 118.025},
-        {"COM ACTIVE FREQUENCY:1", 118.025, "kHz", 118025},
-        {"COM ACTIVE FREQUENCY:1", 118.025, "Hz", 118025000},
-        {"ADF ACTIVE FREQUENCY:1", 345.5, "kHz", 345.5},
-        {"ADF ACTIVE FREQUENCY:1", 345.5, "MHz", 0.3455},
-        {"ADF ACTIVE FREQUENCY:1", 345.5, "Hz", 345500},
-        {"AVIONICS MASTER SWITCH", 1, "Bool", 1},
-        {"COM STATUS:1", 2, "ENUM", 2},
-        {"NAV DME:1", 12.34, "nmiles", 12.34},
-        {"NAV DMESPEED:1", 140, "Knots", 140},
-    };
-    for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(ValueInUnits(c.variable, c.value, c.units), c.delivered)
-            << c.variable << " " << c.value << " " << c.units;
     }
 }

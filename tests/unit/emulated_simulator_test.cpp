@@ -181,9 +181,12 @@ TEST(EmulatedSimulator, AFreshAircraftIsPoweredAndItsRadiosAreTuned) {
     c.sim.RunFrame();
     const auto messages = c.Drain();
     ASSERT_EQ(messages.size(), 1u);
+    const float dme = 12.4f;  // the station NAV1 receives
+    uint32_t dmeBits = 0;
+    std::memcpy(&dmeBits, &dme, 4);
     const uint32_t expected[] = {1,      1,      1,      1,      0,          0,          0,      0x1800, 0x1850,
                                  0x2190, 0x2280, 0x1050, 0x1390, 0x1170, 0x1680, 0x03450000, 0x08900000, 0x1200,
-                                 0,      0,      0};
+                                 dmeBits, 0,     0};
     ASSERT_EQ(messages[0].size(), 40u + 4 * std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(Field(messages[0], 40 + 4 * i), expected[i]) << i;
 }
