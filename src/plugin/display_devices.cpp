@@ -53,6 +53,7 @@ void NuvikFlightPlugin::FinalizeOmnidisp() {
     // Callbacks already on their way find the library closed; the library itself calls no more
     // once Omnidisp_Deinitialize has returned.
     m_displayOpen = false;
+    m_displayInitialized = false;
     TraceResult(CallOmnidisp(&OmnidispTable::Omnidisp_Deinitialize),
                 L"CNuvikFlightSimX::FinalizeOmnidisp - Omnidisp_Deinitialize");
     std::lock_guard<std::mutex> hold(m_displayLock);

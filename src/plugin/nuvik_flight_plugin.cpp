@@ -96,10 +96,7 @@ void NuvikFlightPlugin::OnFinalize() {
     TraceMessage(L"CNuvikFlightSimX::OnFinalize\n");
     // Whether the service runs now does not matter: a library that was initialised is closed
     // before the pages go, so no callback can reach a deleted page.
-    if (m_displayInitialized) {
-        FinalizeOmnidisp();
-        m_displayInitialized = false;
-    }
+    if (m_displayInitialized) FinalizeOmnidisp();
     for (auto& [id, page] : m_pages) delete page;
     m_pages.clear();
     if (m_hDevNotify) {
