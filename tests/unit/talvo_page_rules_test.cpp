@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "pages/text/talvo_adf_rules.h"
@@ -13,6 +14,18 @@
 #include "pages/text/talvo_dme_rules.h"
 #include "pages/text/talvo_vorhdg_rules.h"
 #include "pages/text/talvo_xpndr_rules.h"
+
+// Readable failures: the selection, then the events.
+void PrintTo(const CursorResult& result, std::ostream* out) {
+    *out << "{" << result.selection << ", {";
+    for (const uint8_t event : result.events) *out << int(event) << " ";
+    *out << "}}";
+}
+void PrintTo(const AutopilotResult& result, std::ostream* out) {
+    *out << "{handled " << result.handled << ", " << result.selection << ", mode " << result.lateralMode << ", {";
+    for (const uint8_t event : result.events) *out << int(event) << " ";
+    *out << "}}";
+}
 
 namespace {
 
@@ -228,7 +241,7 @@ TEST(AutopilotPage, FieldsAreWalkedWithSingleButtons) {
         {5, {U}, 4, {}},
         {0, {U, U, U, U, U}, 0, {}},
         {0, {S}, 0, {kApAltHold}},
-        {4, {S}, 4, {kApMaster}},
+        {4, {S}, 4, {kApMasterToggle}},
         {1, {S, U, D, S}, 1, {kApAltUp, kApAltDown}},
         {3, {S, U, D, S}, 3, {kApVsUp, kApVsDown}},
         {2, {S, U, D}, 2, {}},  // no such state: nothing moves it

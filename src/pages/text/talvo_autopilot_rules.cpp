@@ -15,7 +15,7 @@ constexpr CursorRow kAutopilotCursor[] = {
     /* 1 */ {GoTo(6), GoTo(0), GoTo(3)},
     /* 2 */ {kNoState, kNoState, kNoState},
     /* 3 */ {GoTo(7), GoTo(1), GoTo(4)},
-    /* 4 */ {Send(kApMaster), GoTo(3), GoTo(5)},
+    /* 4 */ {Send(kApMasterToggle), GoTo(3), GoTo(5)},
     /* 5 */ {GoTo(8), GoTo(4), GoTo(0)},
     /* 6 */ {GoTo(1), Send(kApAltUp), Send(kApAltDown)},
     /* 7 */ {GoTo(3), Send(kApVsUp), Send(kApVsDown)},

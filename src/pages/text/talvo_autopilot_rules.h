@@ -18,7 +18,7 @@ struct AutopilotData {
 AutopilotData ReadAutopilotData(const uint8_t* bytes);
 
 enum AutopilotEvent : uint8_t {
-    kApMaster, kApHdgOn, kApNavOn, kApAprOn, kApBcOn, kApHdgOff, kApNavOff, kApAprOff, kApBcOff, kApAltHold,
+    kApMasterToggle, kApHdgOn, kApNavOn, kApAprOn, kApBcOn, kApHdgOff, kApNavOff, kApAprOff, kApBcOff, kApAltHold,
     kApAltUp, kApAltDown, kApVsUp, kApVsDown,
     kAutopilotEventCount
 };
