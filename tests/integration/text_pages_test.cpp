@@ -40,12 +40,14 @@ struct DisplayRecord {
     std::vector<std::wstring> calls;  // guarded by lock
     HRESULT addPageResult = S_OK;
     DWORD failingLine = 0xFFFFFFFF;  // the line whose SetString fails
+    bool slowDevice = false;         // gives the other threads a turn inside every SetString
 
     void Reset() {
         std::lock_guard<std::mutex> hold(lock);
         calls.clear();
         addPageResult = S_OK;
         failingLine = 0xFFFFFFFF;
+        slowDevice = false;
     }
     void Add(std::wstring call) {
         std::lock_guard<std::mutex> hold(lock);
@@ -79,6 +81,7 @@ HRESULT WINAPI RecordAddPage(OmnidispDevice device, DWORD page, DWORD makeActive
 HRESULT WINAPI RecordSetString(OmnidispDevice device, DWORD page, DWORD line, DWORD length, const wchar_t* text) {
     g_display.Add(L"SetString " + DeviceName(device) + L" page=" + std::to_wstring(page) + L" line=" +
                   std::to_wstring(line) + L" length=" + std::to_wstring(length) + L" \"" + text + L"\"");
+    if (g_display.slowDevice) SwitchToThread();
     return line == g_display.failingLine ? E_FAIL : S_OK;
 }
 
@@ -536,7 +539,9 @@ TEST_F(TextPages, UpdatesFromTwoThreadsAreNeverTorn) {
     plugin.Show(kTextDevice, kDeviceTypeTextDisplay, 1);
     const std::vector<uint8_t> records[2] = {Record(1.0f, 2.0f, 10.0f, 20.0f), Record(3.0f, 4.0f, 30.0f, 40.0f)};
     constexpr int kRounds = 200;
+    page.OnSimRecieveData(records[1].data(), 16);  // no rendering of the zero record comes after this
     g_display.Reset();
+    g_display.slowDevice = true;
     std::thread data([&] {
         for (int i = 0; i < kRounds; ++i) page.OnSimRecieveData(records[i % 2].data(), 16);
     });
