@@ -224,3 +224,17 @@ add_dependencies(nuvik_exe_tests OmnidispEmulator nuvik_test_service)
 target_sources(nuvik_win PRIVATE src/gauge/gauge_simconnect.cpp)
 target_sources(nuvik_integration_tests PRIVATE tests/integration/gauge_simconnect_test.cpp)
 # --- end of gauge expressions and variables ---
+
+# --- text pages of the joystick's display ---
+target_sources(nuvik_win PRIVATE
+  src/pages/text/page_talvo_base.cpp
+  src/pages/text/page_talvo_com.cpp
+  src/pages/text/page_talvo_adf.cpp
+  src/pages/text/page_talvo_dme.cpp
+  src/pages/text/page_talvo_xpndr.cpp
+  src/pages/text/page_talvo_autopilot.cpp
+  src/pages/text/page_talvo_vorhdg.cpp
+  src/pages/text/talvo_page_factory.cpp
+)
+target_sources(nuvik_integration_tests PRIVATE tests/integration/text_pages_test.cpp)
+# --- end of text pages ---
