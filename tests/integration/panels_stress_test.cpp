@@ -12,6 +12,7 @@
 #include <tlhelp32.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -163,9 +164,49 @@ DWORD ThreadCount() {
     return count;
 }
 
-DWORD HandleCount() {
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
+// Long-lived locks that may first be contended during the run: the four panels' locks, the
+// emulated simulator's and the virtual panels' (std::mutex). The threading runtime gives such a
+// lock a wait event the first time two threads meet on it and keeps it for the lock's life
+// (measured: 3 or 4 new event handles after a clean run). Anything opened per device, per
+// report or per record would show fifty times over.
+constexpr size_t kLockWaitEvents = 6;
+
+// The handles this process holds, from the system's handle list. GetProcessHandleCount would
+// do on Windows, but Wine's always reports 0, which no leak could change.
+size_t HandleCount() {
+    struct HandleEntry {
+        PVOID object;
+        ULONG_PTR processId;
+        ULONG_PTR handle;
+        ULONG grantedAccess;
+        USHORT creatorBackTraceIndex;
+        USHORT objectTypeIndex;
+        ULONG attributes;
+        ULONG reserved;
+    };
+    struct HandleList {
+        ULONG_PTR count;
+        ULONG_PTR reserved;
+        HandleEntry entries[1];
+    };
+    using QuerySystemInformation = LONG(WINAPI*)(ULONG infoClass, PVOID buffer, ULONG length, PULONG needed);
+    constexpr ULONG kExtendedHandleInformation = 64;
+    constexpr LONG kLengthMismatch = static_cast<LONG>(0xC0000004);
+    const auto query = reinterpret_cast<QuerySystemInformation>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query) return 0;
+    std::vector<uint8_t> buffer(1 << 16);
+    LONG status;
+    while ((status = query(kExtendedHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), nullptr)) ==
+           kLengthMismatch) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (status != 0) return 0;
+    const auto* list = reinterpret_cast<const HandleList*>(buffer.data());
+    size_t count = 0;
+    for (ULONG_PTR i = 0; i < list->count; ++i) {
+        if (list->entries[i].processId == GetCurrentProcessId()) ++count;
+    }
     return count;
 }
 
@@ -263,7 +304,8 @@ TEST_F(PanelsStress, FourPanelsWithDataInputAndFiftyReplugs) {
         for (const std::wstring* path : kAll) PullOut(window, *path, false);
         ASSERT_TRUE(WaitFor([] { return virtual_panels::OpenHandleCount() == 0; }));
         const DWORD threadsBefore = ThreadCount();
-        const DWORD handlesBefore = HandleCount();
+        const size_t handlesBefore = HandleCount();
+        ASSERT_GT(handlesBefore, 0u) << "the process's handles cannot be counted";
 
         for (const std::wstring* path : kAll) PlugIn(window, *path);
         // The switch panels act on input only once they have the aircraft's record.
@@ -374,6 +416,7 @@ TEST_F(PanelsStress, FourPanelsWithDataInputAndFiftyReplugs) {
         EXPECT_EQ(virtual_panels::PendingReadCount(), 0u);
         for (CPanelClass* panel : plugin.PanelsInOrder()) EXPECT_EQ(panel->OpenDeviceCount(), 0u);
         EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threadsBefore; })) << ThreadCount() << " " << threadsBefore;
-        EXPECT_EQ(HandleCount(), handlesBefore);
+        EXPECT_GE(HandleCount(), handlesBefore);
+        EXPECT_LE(HandleCount(), handlesBefore + kLockWaitEvents);
     });
 }
