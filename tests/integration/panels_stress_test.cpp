@@ -229,6 +229,9 @@ public:
     HWND Window() const { return m_hWnd; }
 };
 
+// How far the run has come, for the watchdog to tell.
+std::atomic<int> g_roundsDone{-1};
+
 // Ends the process with a failure when the run has not finished within the bound: a thread
 // stuck in a deadlock cannot be torn down, and the test must not hang.
 class Watchdog {
@@ -236,7 +239,8 @@ public:
     explicit Watchdog(DWORD boundMs) : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
         m_thread = std::thread([this, boundMs] {
             if (WaitForSingleObject(m_done, boundMs) == WAIT_OBJECT_0) return;
-            std::printf("panels stress run still going after %lu ms: a deadlock\n", boundMs);
+            std::printf("panels stress run still going after %lu ms, %d plug rounds done: a deadlock\n", boundMs,
+                        g_roundsDone.load());
             std::fflush(stdout);
             TerminateProcess(GetCurrentProcess(), 3);
         });
@@ -318,6 +322,7 @@ TEST_F(PanelsStress, FourPanelsWithDataInputAndFiftyReplugs) {
             return sum;
         }();
 
+        g_roundsDone = 0;
         std::atomic<bool> done{false};
         std::thread frames([&] {
             for (int frame = 0; !done; ++frame) {
@@ -333,10 +338,13 @@ TEST_F(PanelsStress, FourPanelsWithDataInputAndFiftyReplugs) {
         std::vector<std::thread> steadyInput;
         for (int kind = 0; kind < kKindsWithControls; ++kind) {
             steadyInput.emplace_back([&, kind] {
+                // A press at a time, as a hand gives them: the device's queue never outgrows
+                // what its read thread takes, however slow the machine.
                 while (!done) {
                     Press(Steady(kind));
                     ++steadyPresses[kind];
-                    Sleep(3);
+                    while (!done && !virtual_panels::InputDrained(Steady(kind).path)) Sleep(1);
+                    Sleep(2);
                 }
             });
         }
@@ -359,6 +367,7 @@ TEST_F(PanelsStress, FourPanelsWithDataInputAndFiftyReplugs) {
             }
             for (const std::wstring* path : kReplugged) PullOut(window, *path, round % 4 < 2);
             for (const std::wstring* path : kReplugged) PlugIn(window, *path);
+            g_roundsDone = round + 1;
         }
         done = true;
         for (std::thread& thread : steadyInput) thread.join();
