@@ -112,6 +112,7 @@ add_executable(nuvik_integration_tests
   tests/integration/multi_panel_test.cpp
   tests/integration/backlit_panel_test.cpp
   tests/integration/switch_panel_test.cpp
+  tests/integration/panels_stress_test.cpp
   tests/integration/gauge_image_test.cpp
   tests/integration/gauge_loader_test.cpp
   tests/integration/gauge_renderer_test.cpp
@@ -148,6 +149,10 @@ add_executable(nuvik_bench_radio bench/radio_panel_bench.cpp)
 target_include_directories(nuvik_bench_radio PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_radio PRIVATE nuvik_virtual_panels nuvik_sim_emulator)
 nuvik_warnings(nuvik_bench_radio)
+add_executable(nuvik_bench_panels bench/panels_bench.cpp)
+target_include_directories(nuvik_bench_panels PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_bench_panels PRIVATE nuvik_virtual_panels nuvik_sim_emulator)
+nuvik_warnings(nuvik_bench_panels)
 add_executable(nuvik_bench_gauge_render bench/gauge_render_bench.cpp)
 target_include_directories(nuvik_bench_gauge_render PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_gauge_render PRIVATE nuvik_win)

@@ -1,0 +1,302 @@
+// The four panels' latencies under Wine inside one add-on, against the emulated simulator and one
+// virtual panel of each kind, beside the floor of one thread waking another measured in the same
+// run:
+//  - an injected input report to the client event the simulator receives (radio, multi and
+//    switch panels; the backlit panel has no input);
+//  - a data message that changes the panel's record to the feature report written to its device;
+// and, as counts, the feature reports the backlit panel's lamp pass writes for records that
+// change none of its lamps.
+#include <objbase.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/harness.h"
+#include "emulator/panels/virtual_backlit_panel.h"
+#include "emulator/panels/virtual_multi_panel.h"
+#include "emulator/panels/virtual_panels.h"
+#include "emulator/panels/virtual_switch_panel.h"
+#include "emulator/simulator/simconnect_emulator_table.h"
+#include "panels/backlit_lamps.h"
+#include "panels/panel_ids.h"
+#include "plugin/nuvik_flight_plugin.h"
+
+namespace {
+
+constexpr int kRuns = 300;
+
+enum Kind { kRadio, kMulti, kSwitch, kBacklit, kKinds };
+const wchar_t* const kPaths[kKinds] = {
+    L"\\\\?\\hid#vid_f3a1&pid_5201#bench-radio#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+    L"\\\\?\\hid#vid_f3a1&pid_5202#bench-multi#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+    L"\\\\?\\hid#vid_f3a1&pid_5203#bench-switch#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+    L"\\\\?\\hid#vid_f3a1&pid_5204#bench-backlit#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+};
+const char* const kNames[kKinds] = {"radio", "multi", "switch", "backlit"};
+
+// The backlit panel lights its engine fire lamp and nothing else.
+const char* const kProgramming = R"(<?xml version="1.0" encoding="utf-8"?>
+<KeyformProfiles><Tesra><TesraProgramming Id="BL-B">
+  <Lense><Id>EngineFire</Id><Colour>Red</Colour><Assignment>3</Assignment></Lense>
+</TesraProgramming></Tesra></KeyformProfiles>
+)";
+
+// Switch report bits as the aircraft stands (battery, avionics and beacon on, alternators off),
+// so that the switches it follows send nothing; the de-ice switch flips on every report.
+constexpr uint8_t kSwitchBase1 = 0x05, kSwitchBase2 = 0x01, kSwitchDeIce = 0x10;
+
+// Which virtual device each handle the panels opened stands for.
+std::mutex g_handlesLock;  // guards g_deviceOfHandle
+std::map<HANDLE, int> g_deviceOfHandle;
+
+std::atomic<LONGLONG> g_transmitAt{0};
+std::atomic<LONGLONG> g_writtenAt[kKinds];
+std::atomic<int> g_writeCount[kKinds];
+std::atomic<uint32_t> g_ticks{0};
+
+HANDLE WINAPI TrackedCreateFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                DWORD disposition, DWORD flags, HANDLE templateFile) {
+    HANDLE handle =
+        virtual_panels::Table().CreateFileW(path, access, share, security, disposition, flags, templateFile);
+    for (int kind = 0; kind < kKinds; ++kind) {
+        if (handle != INVALID_HANDLE_VALUE && std::wstring(path) == kPaths[kind]) {
+            std::lock_guard<std::mutex> guard(g_handlesLock);
+            g_deviceOfHandle[handle] = kind;
+        }
+    }
+    return handle;
+}
+
+BOOLEAN WINAPI TimedSetFeature(HANDLE device, PVOID buffer, ULONG length) {
+    const LONGLONG now = HarnessNow();
+    int kind = -1;
+    {
+        std::lock_guard<std::mutex> guard(g_handlesLock);
+        const auto found = g_deviceOfHandle.find(device);
+        if (found != g_deviceOfHandle.end()) kind = found->second;
+    }
+    if (kind >= 0) {
+        LONGLONG none = 0;
+        g_writtenAt[kind].compare_exchange_strong(none, now);
+        ++g_writeCount[kind];
+    }
+    return virtual_panels::Table().HidD_SetFeature(device, buffer, length);
+}
+
+HRESULT WINAPI TimedTransmit(SimConnectHandle handle, DWORD object, DWORD event, DWORD data, DWORD group, DWORD flags) {
+    LONGLONG none = 0;
+    g_transmitAt.compare_exchange_strong(none, HarnessNow());
+    return EmulatedSimConnectTable().SimConnect_TransmitClientEvent(handle, object, event, data, group, flags);
+}
+
+uint32_t SlowClock() { return g_ticks += 1000; }
+
+class BenchPlugin : public NuvikFlightPlugin {
+public:
+    using NuvikFlightPlugin::m_backlitPanel;
+    using NuvikFlightPlugin::m_radioPanel;
+    std::function<void()> afterInitialize;
+    bool OnInitialize() override {
+        const bool result = NuvikFlightPlugin::OnInitialize();
+        afterInitialize();
+        return result;
+    }
+    // Keeps the backlit panel's last record, to hand it over again unchanged.
+    void OnSimData(uint32_t requestId, const void* data, uint32_t size) override {
+        if (requestId == m_backlitPanel.m_defineid) {
+            std::lock_guard<std::mutex> guard(m_backlitRecordLock);
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            m_backlitRecord.assign(bytes, bytes + size);
+        }
+        NuvikFlightPlugin::OnSimData(requestId, data, size);
+    }
+    std::vector<uint8_t> BacklitRecord() {
+        std::lock_guard<std::mutex> guard(m_backlitRecordLock);
+        return m_backlitRecord;
+    }
+
+private:
+    std::mutex m_backlitRecordLock;  // guards m_backlitRecord
+    std::vector<uint8_t> m_backlitRecord;
+};
+
+template <typename Condition>
+void Await(const Condition& condition) {
+    while (!condition()) Sleep(0);
+}
+
+// Every device's read thread back in its read, nothing waiting to be read.
+void AwaitReadsIdle() {
+    Await([] {
+        for (const wchar_t* path : kPaths) {
+            if (!virtual_panels::InputDrained(path)) return false;
+        }
+        return virtual_panels::PendingReadCount() == kBacklit;  // the backlit panel reads nothing
+    });
+}
+
+// The time from an input report to the first client event it sends.
+std::vector<double> InputToEvent(const wchar_t* path, const std::function<std::vector<uint8_t>(int)>& reportOf,
+                                 const std::vector<uint8_t>& release) {
+    std::vector<double> samples;
+    for (int run = 0; run < kRuns; ++run) {
+        AwaitReadsIdle();
+        Sleep(1);
+        g_transmitAt = 0;
+        const LONGLONG start = HarnessNow();
+        virtual_panels::InjectInput(path, reportOf(run));
+        Await([] { return g_transmitAt.load() != 0; });
+        samples.push_back(HarnessMicroseconds(g_transmitAt.load() - start));
+        if (!release.empty()) virtual_panels::InjectInput(path, release);
+    }
+    return samples;
+}
+
+// The time from a simulation frame whose record changes for the panel to the first feature
+// report written to its device.
+std::vector<double> DataToReport(emulator::EmulatedSimulator& simulator, Kind kind,
+                                 const std::function<void(int)>& change) {
+    std::vector<double> samples;
+    for (int run = 0; run < kRuns; ++run) {
+        change(run);
+        Sleep(1);
+        g_writtenAt[kind] = 0;
+        const LONGLONG start = HarnessNow();
+        simulator.RunFrame();
+        Await([kind] { return g_writtenAt[kind].load() != 0; });
+        samples.push_back(HarnessMicroseconds(g_writtenAt[kind].load() - start));
+    }
+    return samples;
+}
+
+std::wstring ProgrammingFolder() {
+    wchar_t documents[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, SHGFP_TYPE_CURRENT, documents);
+    return std::wstring(documents) + L"\\Keyform Profiles";
+}
+
+void PlugBenchPanels() {
+    const PanelUsbIds& ids = GetPanelUsbIds();
+    virtual_panels::Plug({kPaths[kRadio], ids.vendorId, ids.radioProductId, L"R", 4, 23});
+    virtual_panels::SetFeatureState(kPaths[kRadio], {0, 0x01, 0x02, 0});  // upper COM1, lower NAV1
+    virtual_panels::Plug(VirtualMultiPanel(kPaths[kMulti]));
+    virtual_panels::SetFeatureState(kPaths[kMulti], {0, 0x01, 0, 0});  // ALT
+    virtual_panels::Plug(VirtualSwitchPanel(kPaths[kSwitch]));
+    virtual_panels::Plug(VirtualBacklitPanel(kPaths[kBacklit], L"BL-B"));
+}
+
+void RunBenchmarks(BenchPlugin& plugin, emulator::EmulatedSimulator& simulator) {
+    // The panels' data is requested once the simulation has started (the OPEN message); the
+    // switch panel acts on its switches once it has a record.
+    Await([&] {
+        simulator.RunFrame();
+        Sleep(10);
+        return g_writeCount[kRadio].load() > 0 && g_writeCount[kSwitch].load() > 1;
+    });
+
+    ReportWakeFloor(kRuns);
+
+    Report("radio: knob report to client event",
+           InputToEvent(kPaths[kRadio],
+                        [](int run) { return std::vector<uint8_t>{0, 0x01, 0x02, uint8_t(run % 2 ? 0x01 : 0x02)}; },
+                        {0, 0x01, 0x02, 0}));
+    Report("multi: trim wheel report to client event",
+           InputToEvent(kPaths[kMulti], [](int) { return std::vector<uint8_t>{0, 0x01, 0, 0x08}; }, {0, 0x01, 0, 0}));
+    Report("switch: de-ice switch report to client event",
+           InputToEvent(kPaths[kSwitch],
+                        [](int run) {
+                            return std::vector<uint8_t>{0, uint8_t(kSwitchBase1 | (run % 2 ? 0 : kSwitchDeIce)),
+                                                        kSwitchBase2, 0};
+                        },
+                        {}));
+
+    Report("radio: data message to display report", DataToReport(simulator, kRadio, [&](int run) {
+               simulator.SetVariable("NAV DME:1", run + 1);
+           }));
+    Report("multi: data message to display report", DataToReport(simulator, kMulti, [&](int run) {
+               simulator.SetVariable("AUTOPILOT ALTITUDE LOCK VAR", 1000 + 100 * (run % 50));
+           }));
+    Report("switch: data message to gear lamp report", DataToReport(simulator, kSwitch, [&](int run) {
+               simulator.SetVariable("GEAR LEFT POSITION", run % 2 ? 1.0 : 0.5);  // down, or in transit
+           }));
+    Report("backlit: data message to lamp report", DataToReport(simulator, kBacklit, [&](int run) {
+               simulator.SetVariable("ENG ON FIRE:1", run % 2 ? 0 : 1);
+           }));
+
+    // Lamp passes that change no lamp: the same record handed over again, and records in which
+    // only a value no lamp of this panel uses moves. Each waits for the record to be handled.
+    const std::vector<uint8_t> record = plugin.BacklitRecord();
+    int written = g_writeCount[kBacklit];
+    for (int run = 0; run < kRuns; ++run) {
+        plugin.OnSimData(plugin.m_backlitPanel.m_defineid, record.data(), static_cast<uint32_t>(record.size()));
+    }
+    std::printf("backlit: lamp pass, record unchanged: %d reports written for %d records\n",
+                g_writeCount[kBacklit] - written, kRuns);
+    const std::string delivered = "deliver DATA request=" + std::to_string(plugin.m_backlitPanel.m_defineid) + " ";
+    const size_t deliveredBefore = simulator.CountTranscriptLines(delivered);
+    written = g_writeCount[kBacklit];
+    for (int run = 0; run < kRuns; ++run) {
+        const float temperature = float(80 + run % 2);
+        simulator.SetVariable("GENERAL ENG OIL TEMPERATURE:1", temperature);
+        simulator.RunFrame();
+        Await([&] {
+            const std::vector<uint8_t> now = plugin.BacklitRecord();
+            float handled = 0;
+            std::memcpy(&handled, now.data() + 4 * kDatumOilTemperature1, sizeof handled);
+            return handled == temperature;
+        });
+    }
+    std::printf("backlit: lamp pass, lamps unchanged: %d reports written for %zu records\n",
+                g_writeCount[kBacklit] - written, simulator.CountTranscriptLines(delivered) - deliveredBefore);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // as the process entry does
+    SimConnectTable sim = EmulatedSimConnectTable();
+    sim.SimConnect_TransmitClientEvent = TimedTransmit;
+    SetSimConnectTable(sim);
+    HidTable hid = virtual_panels::Table();
+    hid.CreateFileW = TrackedCreateFile;
+    hid.HidD_SetFeature = TimedSetFeature;
+    SetHidTable(hid);
+
+    const std::wstring folder = ProgrammingFolder();
+    const std::wstring programming = folder + L"\\TesraProgramming.xml";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::ofstream(programming.c_str(), std::ios::binary) << kProgramming;
+
+    PlugBenchPanels();
+    emulator::EmulatedSimulator& simulator = TheEmulatedSimulator();
+    simulator.SetRunning(true);
+    simulator.SetVariable("GENERAL ENG MASTER ALTERNATOR:1", 0);
+
+    BenchPlugin plugin;
+    plugin.m_radioPanel.SetClock(SlowClock);
+    std::thread driver;
+    plugin.afterInitialize = [&] {
+        driver = std::thread([&] {
+            RunBenchmarks(plugin, simulator);
+            simulator.SendQuit();
+        });
+    };
+    plugin.Run(GetModuleHandleW(nullptr));
+    driver.join();
+
+    DeleteFileW(programming.c_str());
+    RemoveDirectoryW(folder.c_str());
+    CoUninitialize();
+    return 0;
+}
