@@ -26,6 +26,7 @@ add_library(nuvik_win STATIC
   src/plugin/nuvik_flight_plugin.cpp
   src/plugin/display_devices.cpp
   src/plugin/gauge_assignments.cpp
+  src/plugin/page_setup.cpp
 )
 target_include_directories(nuvik_win PUBLIC src)
 target_link_libraries(nuvik_win PUBLIC nuvik_core ${NUVIK_WIN_LIBS})

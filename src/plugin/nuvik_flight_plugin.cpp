@@ -22,12 +22,6 @@ std::array<CPanelClass*, 4> NuvikFlightPlugin::PanelsInOrder() {
     return {&m_multiPanel, &m_radioPanel, &m_switchPanel, &m_backlitPanel};
 }
 
-bool NuvikFlightPlugin::InitializePages(int32_t* nextPageId) {
-    // The page configuration is not read in this build: the plugin runs with no pages.
-    *nextPageId = static_cast<int32_t>(m_pages.size()) + 1;
-    return true;
-}
-
 bool NuvikFlightPlugin::InitializePanels(int32_t* nextPageId) {
     for (CPanelClass* panel : PanelsInOrder()) panel->SetupDefinitions(nextPageId);
 

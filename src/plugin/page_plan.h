@@ -1,21 +1,19 @@
-// Which pages PluginPages.xml asks for, in the order they are made: pure rules over the
-// element tree, so the set-up that creates, numbers and files the pages reads as one walk.
+// The elements of PluginPages.xml that may make pages, in the order the pages are made: pure
+// rules over the element tree, so the set-up that creates, numbers and files the pages reads
+// as one walk. Which text page an element makes is the text pages' own table.
 #pragma once
 
 #include <vector>
 
 #include "support/xml_node.h"
 
-enum class PageKind { Gauge, ComNav, Adf, Dme, Xpndr, Autopilot, VorHdg };
-
 struct PlannedPage {
-    PageKind kind;
-    bool radio1 = false;                // ComNav only: COM1/NAV1 rather than COM2/NAV2
-    const CXmlNode* element = nullptr;  // the Gauge element, handed to its page; null for text pages
+    bool gauge = false;                 // a Gauge element; otherwise a child of a Talvo group
+    const CXmlNode* element = nullptr;  // never null
 };
 
-// The root's Gauge children and its Talvo children's page elements, depth first in document
-// order; names compare without regard to ASCII case, and other elements are skipped at both levels.
+// The root's Gauge children and its Talvo children's children, depth first in document order;
+// names compare without regard to ASCII case, and the root's other children are skipped.
 std::vector<PlannedPage> PlanPages(const CXmlNode& root);
 
 // A ComNav element serves radio 1 when its Radio1 attribute is "true" or "Yes" (any case).

@@ -18,13 +18,12 @@ CXmlNode* Add(CXmlNode& parent, const wchar_t* name, std::initializer_list<Attri
     return child;
 }
 
-std::wstring Kinds(const std::vector<PlannedPage>& plan) {
-    static const wchar_t* const names[] = {L"Gauge", L"ComNav", L"Adf", L"Dme", L"Xpndr", L"Autopilot", L"VorHdg"};
+std::wstring Names(const std::vector<PlannedPage>& plan) {
     std::wstring text;
     for (const PlannedPage& page : plan) {
         if (!text.empty()) text += L' ';
-        text += names[static_cast<int>(page.kind)];
-        if (page.kind == PageKind::ComNav) text += page.radio1 ? L"(1)" : L"(2)";
+        text += page.element->Name();
+        if (page.gauge) text += L"(gauge)";
     }
     return text;
 }
@@ -36,7 +35,7 @@ TEST(PagePlan, TalvoChildrenTakeTheirPlaceInDocumentOrderAmongGauges) {
     root.SetName(L"Pages");
     CXmlNode* talvo = Add(root, L"Talvo");
     Add(*talvo, L"ComNav");
-    Add(*talvo, L"Unknown");  // skipped: takes no place
+    Add(*talvo, L"Unknown");  // the text pages' table decides which names make pages
     Add(*talvo, L"Adf");
     CXmlNode* gauge = Add(root, L"Gauge", {{L"File", L"a.xml"}});
     Add(root, L"Comment");
@@ -47,12 +46,12 @@ TEST(PagePlan, TalvoChildrenTakeTheirPlaceInDocumentOrderAmongGauges) {
     Add(*lower, L"Autopilot");
     Add(*lower, L"ComNav");  // the same page twice makes two pages
     Add(root, L"Adf");       // a page element outside Talvo is not a page
+    Add(*Add(root, L"GAUGE"), L"Button");  // a gauge's own children are its page's business
 
     const auto plan = PlanPages(root);
-    EXPECT_EQ(Kinds(plan), L"ComNav(2) Adf Gauge VorHdg Xpndr Dme Autopilot ComNav(2)");
-    ASSERT_EQ(plan.size(), 8u);
-    EXPECT_EQ(plan[2].element, gauge);  // the Gauge element goes to its page
-    EXPECT_EQ(plan[0].element, nullptr);
+    EXPECT_EQ(Names(plan), L"ComNav Unknown Adf Gauge(gauge) VORHDG xpndr Dme Autopilot ComNav GAUGE(gauge)");
+    ASSERT_EQ(plan.size(), 10u);
+    EXPECT_EQ(plan[3].element, gauge);  // the Gauge element goes to its page
 }
 
 TEST(PagePlan, EmptyRootPlansNothing) {
