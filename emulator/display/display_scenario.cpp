@@ -17,12 +17,13 @@ constexpr ButtonName kButtons[] = {
     {"2", 0x40},     {"3", 0x80},  {"4", 0x100},   {"5", 0x200},    {"6", 0x400},
 };
 
-// Words split at blanks; a word in double quotes keeps its blanks. False for an unclosed quote.
+// Words split at blanks; a word in double quotes keeps its blanks; a word starting with '#'
+// starts a comment to the end of the line. False for an unclosed quote.
 bool SplitWords(const std::string& line, std::vector<std::string>& words) {
     size_t at = 0;
     for (;;) {
         at = line.find_first_not_of(" \t", at);
-        if (at == std::string::npos) return true;
+        if (at == std::string::npos || line[at] == '#') return true;
         if (line[at] == '"') {
             const size_t close = line.find('"', at + 1);
             if (close == std::string::npos) return false;

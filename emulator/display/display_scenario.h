@@ -6,7 +6,8 @@
 //   <ms> display <device> png "<file>"
 // A device whose name starts with "text" is a text display, one starting with "gauge" a gauge
 // panel; only a gauge panel takes a serial. Buttons: select up down left right 1 2 3 4 5 6.
-// Every other line (the simulator's, the panels', blank lines and '#' comments) is skipped here.
+// A '#' word ends a line with a comment. Every other line (the simulator's, the panels', blank
+// lines and '#' comments) is skipped here.
 #pragma once
 
 #include <cstdint>

@@ -50,6 +50,8 @@ TEST(DisplayScenario, ReadsEachKindOfLine) {
          With(Action(4000, "gauge1", G, DisplayVerb::Png), 0, "", "C:\\frames\\gauge one.png")},
         {"4000\tdisplay  gauge1 png C:\\x.png\r", With(Action(4000, "gauge1", G, DisplayVerb::Png), 0, "", "C:\\x.png")},
         {"4294967295 display text2 unplug", Action(4294967295u, "text2", T, DisplayVerb::Unplug)},
+        {"10 display text2 unplug   # the device leaves", Action(10, "text2", T, DisplayVerb::Unplug)},
+        {"10 display gauge1 png \"C:\\#1.png\" # quoted", With(Action(10, "gauge1", G, DisplayVerb::Png), 0, "", "C:\\#1.png")},
     };
     for (const GoodLine& c : cases) {
         std::string error;
