@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,11 @@ struct Heard {
         return kind == other.kind && device == other.device && value == other.value && active == other.active;
     }
 };
+
+void PrintTo(const Heard& heard, std::ostream* out) {
+    static const char* const kinds[] = {"enumerated", "added", "removed", "page", "buttons"};
+    *out << kinds[heard.kind] << " " << heard.device << " " << heard.value << (heard.active ? " active" : "");
+}
 
 class Listener {
 public:
