@@ -207,10 +207,22 @@ target_sources(nuvik_win PRIVATE
   src/display/omnidisp_loader.cpp
 )
 
-# The display-device emulator as Omnidisp.dll, and a tiny service standing in for the library's.
+# The display-device emulator: in-process for tests, and as Omnidisp.dll for the real executable;
+# and a tiny service standing in for the library's.
+add_library(nuvik_display_emulator STATIC
+  emulator/display/emulated_displays.cpp
+  emulator/display/omnidisp_emulator_table.cpp
+  emulator/display/display_png.cpp
+  emulator/display/display_scenario_player.cpp
+  src/gauge_tool/png_file.cpp
+)
+target_include_directories(nuvik_display_emulator PUBLIC ${CMAKE_SOURCE_DIR} src)
+target_link_libraries(nuvik_display_emulator PUBLIC nuvik_sim_model ole32 windowscodecs)
+nuvik_warnings(nuvik_display_emulator)
+
 add_library(OmnidispEmulator SHARED emulator/display/omnidisp_dll.cpp)
 set_target_properties(OmnidispEmulator PROPERTIES PREFIX "" OUTPUT_NAME Omnidisp)
-target_include_directories(OmnidispEmulator PRIVATE src)
+target_link_libraries(OmnidispEmulator PRIVATE nuvik_display_emulator)
 nuvik_warnings(OmnidispEmulator)
 
 add_executable(nuvik_test_service tests/support/test_service.cpp)
@@ -220,6 +232,9 @@ nuvik_warnings(nuvik_test_service)
 
 target_sources(nuvik_integration_tests PRIVATE tests/integration/display_library_test.cpp
   tests/support/display_service.cpp)
+target_sources(nuvik_integration_tests PRIVATE tests/integration/display_emulator_test.cpp
+  tests/integration/display_dll_test.cpp tests/tool/png_pixels.cpp)
+target_link_libraries(nuvik_integration_tests PRIVATE nuvik_display_emulator windowscodecs)
 add_dependencies(nuvik_integration_tests OmnidispEmulator nuvik_test_service)
 target_sources(nuvik_exe_tests PRIVATE tests/exe/registration_test.cpp tests/support/display_service.cpp)
 target_sources(nuvik_support_tests PRIVATE tests/integration/exe_xml_rewrite_test.cpp)

@@ -19,6 +19,14 @@ namespace {
 
 const char* const kPlainVerbs[] = {"run", "exit", "simstart", "simstop", "pause", "unpause", "quit"};
 
+// The display devices' and the panels' lines of a shared scenario: their emulators read them.
+bool IsOtherEmulatorsLine(const std::string& line) {
+    std::istringstream words(line);
+    std::string time, owner;
+    words >> time >> owner;
+    return owner == "display" || owner == "panel";
+}
+
 bool ParseSet(std::istringstream& rest, ScenarioAction& action) {
     rest >> std::ws;
     if (rest.peek() != '"') return false;
@@ -44,6 +52,7 @@ std::optional<std::vector<ScenarioAction>> ParseScenario(const std::string& text
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
+        if (IsOtherEmulatorsLine(line)) continue;
 
         std::istringstream fields(line);
         long long at = -1;

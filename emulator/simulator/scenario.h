@@ -6,7 +6,8 @@
 // are named as the transcript names them (open, subscribe, map, transmit ...).
 // A value is in the variable's natural unit (aircraft_radios.h): MHz for COM and NAV, kHz for
 // ADF, the transponder code as written (1200).
-// Blank lines and lines starting with '#' are skipped.
+// Blank lines and lines starting with '#' are skipped, and so are the lines whose second word is
+// "display" or "panel": the display-device emulator and the virtual panels read those.
 #pragma once
 
 #include <cstdint>
