@@ -233,9 +233,10 @@ nuvik_warnings(nuvik_test_service)
 target_sources(nuvik_integration_tests PRIVATE tests/integration/display_library_test.cpp
   tests/support/display_service.cpp)
 target_sources(nuvik_integration_tests PRIVATE tests/integration/display_emulator_test.cpp
-  tests/integration/display_dll_test.cpp tests/tool/png_pixels.cpp)
+  tests/integration/display_dll_test.cpp tests/tool/png_pixels.cpp
+  tests/integration/display_devices_test.cpp)
 target_link_libraries(nuvik_integration_tests PRIVATE nuvik_display_emulator windowscodecs)
-add_dependencies(nuvik_integration_tests OmnidispEmulator nuvik_test_service)
+add_dependencies(nuvik_integration_tests OmnidispEmulator SimConnectEmulator nuvik_test_service)
 target_sources(nuvik_exe_tests PRIVATE tests/exe/registration_test.cpp tests/support/display_service.cpp)
 target_sources(nuvik_support_tests PRIVATE tests/integration/exe_xml_rewrite_test.cpp)
 add_dependencies(nuvik_exe_tests OmnidispEmulator nuvik_test_service)
