@@ -237,7 +237,8 @@ target_sources(nuvik_integration_tests PRIVATE tests/integration/display_emulato
   tests/integration/display_devices_test.cpp)
 target_link_libraries(nuvik_integration_tests PRIVATE nuvik_display_emulator windowscodecs)
 add_dependencies(nuvik_integration_tests OmnidispEmulator SimConnectEmulator nuvik_test_service)
-target_sources(nuvik_exe_tests PRIVATE tests/exe/registration_test.cpp tests/support/display_service.cpp)
+target_sources(nuvik_exe_tests PRIVATE tests/exe/registration_test.cpp tests/support/display_service.cpp
+  tests/exe/display_run_test.cpp)
 target_sources(nuvik_support_tests PRIVATE tests/integration/exe_xml_rewrite_test.cpp)
 add_dependencies(nuvik_exe_tests OmnidispEmulator nuvik_test_service)
 # -----------------------------------------------------------------------------------------------

@@ -54,6 +54,22 @@ DWORD WaitFor(HANDLE process, DWORD timeoutMs) {
     return code;
 }
 
+std::string FileText(const std::wstring& path) {
+    std::ifstream file(fs::path(path), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool WaitForText(const std::wstring& path, const std::string& text, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (FileText(path).find(text) == std::string::npos) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
 }  // namespace
 
 ProgramUnderTest::ProgramUnderTest(const std::wstring& testName, bool withSimulatorLibrary) {
@@ -82,33 +98,40 @@ void ProgramUnderTest::WriteFile(const std::wstring& name, const std::string& by
     file << bytes;
 }
 
+void ProgramUnderTest::CopyBuiltFile(const std::wstring& name) const {
+    fs::copy_file(BuildFolder() + L"\\" + name, m_folder + L"\\" + name);
+}
+
+void ProgramUnderTest::SetWorkingSubfolder(const std::wstring& name) {
+    m_workingFolder = m_folder + L"\\" + name;
+    fs::create_directories(m_workingFolder);
+}
+
 void ProgramUnderTest::WriteScenario(const std::string& text) const { WriteFile(L"scenario.txt", text); }
 
 DWORD ProgramUnderTest::Start(const std::wstring& arguments) {
     const std::wstring scenario = m_folder + L"\\scenario.txt";
     SetEnvironmentVariableW(L"NUVIK_SIM_SCENARIO", fs::exists(scenario) ? scenario.c_str() : nullptr);
     SetEnvironmentVariableW(L"NUVIK_SIM_TRANSCRIPT", TranscriptPath().c_str());
+    SetEnvironmentVariableW(L"NUVIK_DISPLAY_RECORD", DisplayRecordPath().c_str());
     if (m_process) CloseHandle(m_process);  // the run before: only the newest is waited for
-    m_process = Launch(m_folder + L"\\NuvikFlightSimX.exe", arguments, m_folder, &m_processId);
+    m_process = Launch(m_folder + L"\\NuvikFlightSimX.exe", arguments,
+                       m_workingFolder.empty() ? m_folder : m_workingFolder, &m_processId);
     return m_processId;
 }
 
 DWORD ProgramUnderTest::WaitForExit(DWORD timeoutMs) { return WaitFor(m_process, timeoutMs); }
 
-std::string ProgramUnderTest::Transcript() const {
-    std::ifstream file(fs::path(TranscriptPath()), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+std::string ProgramUnderTest::Transcript() const { return FileText(TranscriptPath()); }
 
 bool ProgramUnderTest::WaitForTranscript(const std::string& text, DWORD timeoutMs) const {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (Transcript().find(text) == std::string::npos) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(50);
-    }
-    return true;
+    return WaitForText(TranscriptPath(), text, timeoutMs);
+}
+
+std::string ProgramUnderTest::DisplayRecord() const { return FileText(DisplayRecordPath()); }
+
+bool ProgramUnderTest::WaitForDisplayRecord(const std::string& text, DWORD timeoutMs) const {
+    return WaitForText(DisplayRecordPath(), text, timeoutMs);
 }
 
 DWORD RunBuiltProgram(const std::wstring& arguments, DWORD timeoutMs) {

@@ -18,6 +18,14 @@ public:
     std::wstring TranscriptPath() const { return m_folder + L"\\transcript.txt"; }
     void WriteScenario(const std::string& text) const;
     void WriteFile(const std::wstring& name, const std::string& bytes) const;
+    // A file of the build (Omnidisp.dll of the display emulator, say) beside the program.
+    void CopyBuiltFile(const std::wstring& name) const;
+    // The program starts in this sub-folder of the test's folder (made here) instead of its own.
+    void SetWorkingSubfolder(const std::wstring& name);
+    // The display emulator's record of this program's run (NUVIK_DISPLAY_RECORD).
+    std::wstring DisplayRecordPath() const { return m_folder + L"\\display-record.txt"; }
+    std::string DisplayRecord() const;
+    bool WaitForDisplayRecord(const std::string& text, DWORD timeoutMs) const;
 
     // Starts the program with the arguments; the emulator reads the scenario (when written) and
     // writes the transcript in the test's folder.
@@ -31,6 +39,7 @@ public:
 
 private:
     std::wstring m_folder;
+    std::wstring m_workingFolder;  // the test's folder when empty
     HANDLE m_process = nullptr;
     DWORD m_processId = 0;
 };

@@ -1,0 +1,107 @@
+// The real NuvikFlightSimX.exe with the display emulator's Omnidisp.dll beside it and the
+// display service running: pages from PluginPages.xml on an emulated text display, driven by the
+// scenario, changing the emulated aircraft; and the panels going on without a page file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/exe/process_runner.h"
+#include "tests/support/display_service.h"
+
+namespace {
+
+constexpr DWORD kWaitMs = 30000;
+constexpr DWORD kExitTimeoutMs = 20000;
+
+const char* const kSixPages =
+    "<Pages>\n"
+    "  <Talvo>\n"
+    "    <ComNav Radio1=\"Yes\"/>\n"
+    "    <Adf/>\n"
+    "    <Dme/>\n"
+    "    <Xpndr/>\n"
+    "    <Autopilot/>\n"
+    "    <VorHdg/>\n"
+    "  </Talvo>\n"
+    "</Pages>\n";
+
+class DisplayRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RemoveOmnidispRegistryKey();  // the library beside the program is used
+        ASSERT_EQ(service.registered, 0u);
+        ASSERT_EQ(StartDisplayService(), 0u);
+        program.CopyBuiltFile(L"Omnidisp.dll");
+    }
+    void TearDown() override {
+        ProgramUnderTest quitter(TestName(), false);
+        quitter.Start(L"-q -s");
+        quitter.WaitForExit(kExitTimeoutMs);
+        program.WaitForExit(kExitTimeoutMs);
+    }
+
+    RegisteredDisplayService service;
+    ProgramUnderTest program{TestName(), true};
+};
+
+}  // namespace
+
+TEST_F(DisplayRun, TheWheelEditsTheTransponderAndTheNewCodeComesBack) {
+    program.WriteFile(L"PluginPages.xml", kSixPages);
+    program.WriteScenario(
+        "0 run\n"
+        "200 simstart\n"
+        "0 display text1 plug\n"
+        "1000 display text1 page next\n"
+        "1300 display text1 page next\n"
+        "1600 display text1 page next\n"  // the fourth page: the transponder
+        "2000 display text1 press down\n"   // the cursor from the thousands to the units
+        "2300 display text1 press select\n" // edit the units
+        "2600 display text1 press up\n");   // 1200 -> 1201
+    program.Start(L"-r");
+
+    // The six pages are offered to the display, the first one shown.
+    ASSERT_TRUE(program.WaitForDisplayRecord("text1 page 6 added", kWaitMs)) << program.DisplayRecord();
+    EXPECT_TRUE(program.WaitForDisplayRecord("text1 page 1 line 0 \"  COM1    NAV1  \" (16)", kWaitMs))
+        << program.DisplayRecord();
+    ASSERT_TRUE(program.WaitForDisplayRecord("text1 enters page 4", kWaitMs)) << program.DisplayRecord();
+    EXPECT_TRUE(program.WaitForDisplayRecord("text1 page 4 line 0 \"   Transponder  \" (16)", kWaitMs));
+
+    ASSERT_TRUE(program.WaitForTranscript("(XPNDR_1_INC)", kWaitMs)) << program.Transcript();
+    // The code changes in the aircraft and comes back to the display, under the edited digit.
+    EXPECT_TRUE(program.WaitForDisplayRecord("text1 page 4 line 1 \"     1201       \" (16)", kWaitMs))
+        << program.DisplayRecord();
+    EXPECT_NE(program.DisplayRecord().find("text1 page 4 line 2 \"        -       \" (16)"), std::string::npos)
+        << program.DisplayRecord();
+    EXPECT_EQ(program.DisplayRecord().find("misuse"), std::string::npos) << program.DisplayRecord();
+}
+
+TEST_F(DisplayRun, WithoutAPageFileThePanelsRunAndTheDisplayGetsNoPage) {
+    program.WriteScenario(
+        "0 run\n"
+        "200 simstart\n"
+        "0 display text1 plug\n");
+    program.Start(L"-r");
+    // With no page the four panels take the definition ids 2 to 5, and their data is asked for.
+    ASSERT_TRUE(program.WaitForTranscript("request 5 define=5", kWaitMs)) << program.Transcript();
+    EXPECT_NE(program.Transcript().find("request 2 define=2"), std::string::npos) << program.Transcript();
+    EXPECT_TRUE(program.WaitForDisplayRecord("enumerate 1 devices", kWaitMs)) << program.DisplayRecord();
+    EXPECT_EQ(program.DisplayRecord().find("added"), std::string::npos) << program.DisplayRecord();
+    EXPECT_EQ(program.WaitForExit(0), STILL_ACTIVE);  // the add-on runs on
+}
+
+TEST_F(DisplayRun, ABrokenPageFileInTheWorkingFolderFallsBackToTheOneBesideTheProgram) {
+    program.SetWorkingSubfolder(L"work");
+    program.WriteFile(L"work\\PluginPages.xml", "<Pages><Talvo><Dme/></Talvo>");  // not well-formed
+    program.WriteFile(L"PluginPages.xml", "<Pages><Talvo><Xpndr/><Dme/></Talvo></Pages>");
+    program.WriteScenario(
+        "0 run\n"
+        "200 simstart\n"
+        "0 display text1 plug\n");
+    program.Start(L"-r");
+    ASSERT_TRUE(program.WaitForDisplayRecord("text1 page 2 added", kWaitMs)) << program.DisplayRecord();
+    EXPECT_TRUE(program.WaitForDisplayRecord("text1 page 1 line 0 \"   Transponder  \" (16)", kWaitMs))
+        << program.DisplayRecord();
+    // Two pages take the definition ids 2 and 3, the panels 4 to 7.
+    EXPECT_TRUE(program.WaitForTranscript("request 7 define=7", kWaitMs)) << program.Transcript();
+}
