@@ -3,11 +3,14 @@
 // their content to the devices that show them. Callbacks come from the library's own thread.
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "emulator/display/emulated_displays.h"
+#include "plugin/gauge_assignments.h"
 #include "plugin/nuvik_flight_plugin.h"
 #include "tests/support/known_state.h"
 #include "tests/support/trace_capture.h"
@@ -83,10 +86,11 @@ protected:
     void TearDown() override { plugin.OnFinalize(); }
 
     // Pages 1, 2, ... of the kinds given: 't' accepts text displays, 'g' gauge panels.
-    void AddPages(const std::string& kinds) {
+    void AddPages(const std::string& kinds) { AddPagesTo(plugin, kinds); }
+    void AddPagesTo(TestPlugin& target, const std::string& kinds = "g") {
         uint32_t id = 1;
         for (char kind : kinds) {
-            plugin.AddPage(new TypedPage(id++, &plugin, kind == 't' ? kDeviceTypeTextDisplay : kDeviceTypeGaugePanel, log),
+            target.AddPage(new TypedPage(id++, &target, kind == 't' ? kDeviceTypeTextDisplay : kDeviceTypeGaugePanel, log),
                            nullptr);
         }
     }
@@ -223,4 +227,33 @@ TEST_F(DisplayDevices, NothingReachesThePagesAfterTheLibraryIsClosed) {
     displays.WaitIdle();
     EXPECT_TRUE(log.Take().empty());
     EXPECT_TRUE(plugin.m_devices.empty());
+}
+
+TEST_F(DisplayDevices, EveryStopWritesTheGaugeListAndANewPluginReadsIt) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));  // as the process entry does
+    const std::wstring path = GaugeListPath();
+    ASSERT_FALSE(path.empty());
+    DeleteFileW(path.c_str());
+
+    AddPages("g");
+    EmulatedDisplays& displays = TheEmulatedDisplays();
+    const OmnidispDevice gauge = displays.Plug("gauge1", DisplayKind::Gauge, L"GP-77");
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    plugin.SetGaugeName(gauge, L"Airspeed");
+    plugin.OnSimStop();
+    EXPECT_EQ(LoadGaugeAssignments(path), (GaugeAssignments{{L"GP-77", L"Airspeed"}}));
+    plugin.SetGaugeName(gauge, L"Altimeter");
+    plugin.OnSimStop();  // a pause writes it too
+    EXPECT_EQ(LoadGaugeAssignments(path), (GaugeAssignments{{L"GP-77", L"Altimeter"}}));
+
+    TestPlugin restarted;  // reads the list when made
+    AddPagesTo(restarted);
+    displays.Reset();
+    SetOmnidispTable(EmulatedOmnidispTable());
+    const OmnidispDevice again = displays.Plug("gauge1", DisplayKind::Gauge, L"GP-77");
+    ASSERT_TRUE(restarted.InitializeOmnidisp());
+    EXPECT_EQ(restarted.GetGaugeName(again), L"Altimeter");
+    restarted.OnFinalize();
+    DeleteFileW(path.c_str());
+    CoUninitialize();
 }
