@@ -105,3 +105,71 @@ TEST_F(DisplayRun, ABrokenPageFileInTheWorkingFolderFallsBackToTheOneBesideThePr
     // Two pages take the definition ids 2 and 3, the panels 4 to 7.
     EXPECT_TRUE(program.WaitForTranscript("request 7 define=7", kWaitMs)) << program.Transcript();
 }
+
+TEST_F(DisplayRun, EachPageTunesTheAircraftWithTheWheel) {
+    program.WriteFile(L"PluginPages.xml", kSixPages);
+    program.WriteScenario(
+        "0 run\n"
+        "200 simstart\n"
+        "0 display text1 plug\n"
+        // COM/NAV: swap COM1, then step its standby whole MHz up.
+        "1000 display text1 press select\n"
+        "1250 display text1 press down\n"
+        "1500 display text1 press select\n"
+        "1750 display text1 press up\n"
+        // ADF: the ident sound on.
+        "2000 display text1 page next\n"
+        "2250 display text1 press select\n"
+        // DME: receiver 2.
+        "2500 display text1 page next\n"
+        "2750 display text1 press select\n"
+        // Transponder: thousands up.
+        "3000 display text1 page next\n"
+        "3250 display text1 press select\n"
+        "3500 display text1 press up\n"
+        // Autopilot: altitude target up, then the master on.
+        "3750 display text1 page next\n"
+        "4000 display text1 press down\n"
+        "4250 display text1 press select\n"
+        "4500 display text1 press up\n"
+        "4750 display text1 press select\n"
+        "5000 display text1 press down\n"
+        "5250 display text1 press down\n"
+        "5500 display text1 press select\n"
+        // VOR/HDG: course up, then heading bug down.
+        "5750 display text1 page next\n"
+        "6000 display text1 press select\n"
+        "6250 display text1 press up\n"
+        "6500 display text1 press select\n"
+        "6750 display text1 press down\n"
+        "7000 display text1 press select\n"
+        "7250 display text1 press down\n");
+    program.Start(L"-r");
+    ASSERT_TRUE(program.WaitForTranscript("(HEADING_BUG_DEC)", kWaitMs)) << program.Transcript();
+    // Each change is carried out by the aircraft and comes back to the page that made it.
+    ASSERT_TRUE(program.WaitForDisplayRecord("text1 page 6 line 1 \"  001°    359°« \" (16)", kWaitMs))
+        << program.DisplayRecord();
+    const std::string record = program.DisplayRecord();
+    const char* const shown[] = {
+        "text1 page 1 line 1 \"[118.50] 110.50 \"",  // swapped
+        "text1 page 1 line 2 \"»119.00  113.90 \"",  // standby whole MHz up, in edit
+        "text1 page 2 line 0 \" ADF  [ON] \"",
+        "text1 page 3 line 0 \" DME     [R2]\"",
+        "text1 page 3 line 1 \" 0031.7 NM\"",
+        "text1 page 4 line 1 \"     2200       \"",
+        "text1 page 5 line 0 \" ---    000100«\"",
+        "text1 page 5 line 2 \"[AP]     --- \"",
+        "text1 page 6 line 1 \" »001°    000°  \"",
+    };
+    for (const char* line : shown) EXPECT_NE(record.find(line), std::string::npos) << line << "\n" << record;
+    EXPECT_EQ(record.find("misuse"), std::string::npos) << record;
+
+    const std::string transcript = program.Transcript();
+    size_t at = 0;
+    for (const char* event : {"(COM_STBY_RADIO_SWAP)", "(COM_RADIO_WHOLE_INC)", "(RADIO_ADF_IDENT_TOGGLE)",
+                              "(XPNDR_1000_INC)", "(AP_ALT_VAR_INC)", "(AP_MASTER)", "(VOR1_OBI_INC)",
+                              "(HEADING_BUG_DEC)"}) {
+        at = transcript.find(event, at);
+        ASSERT_NE(at, std::string::npos) << event << " in order\n" << transcript;
+    }
+}
