@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -224,26 +225,29 @@ TEST_F(TextDisplayStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrive
     int32_t selection[kPageCount] = {};
     int32_t lateralMode[kPageCount] = {};
 
+    // One action of the user, replayed through the rules as the library will deliver it.
+    auto act = [&](size_t device, Action action) {
+        const char* name = kDevices[device];
+        int& page = shown[device];
+        if (action == Action::kPageNext || action == Action::kPagePrev) {
+            const bool moved = action == Action::kPageNext ? displays.PageNext(name) : displays.PagePrev(name);
+            EXPECT_TRUE(moved) << name;
+            page = (page + (action == Action::kPageNext ? 1 : int(kPageCount) - 1)) % int(kPageCount);
+            return;
+        }
+        // Press is a hold and a release: the page hears the button, then no button.
+        const uint32_t buttons = ButtonsOf(action);
+        EXPECT_TRUE(displays.Press(name, buttons)) << name;
+        const LoadedPage& rules = kPages[page];
+        selection[page] = rules.press(selection[page], lateralMode[page], buttons);
+        selection[page] = rules.press(selection[page], lateralMode[page], 0);
+    };
     std::thread user([&] {
         std::mt19937 random(20261213);
         for (int round = 0; round < kRounds; ++round) {
             KeepPace(round, g_dataRounds);
             const size_t device = random() % std::size(kDevices);
-            const Action action = kActions[random() % std::size(kActions)];
-            const char* name = kDevices[device];
-            int& page = shown[device];
-            if (action == Action::kPageNext || action == Action::kPagePrev) {
-                const bool moved = action == Action::kPageNext ? displays.PageNext(name) : displays.PagePrev(name);
-                EXPECT_TRUE(moved) << name;
-                page = (page + (action == Action::kPageNext ? 1 : int(kPageCount) - 1)) % int(kPageCount);
-            } else {
-                // Press is a hold and a release: the page hears the button, then no button.
-                const uint32_t buttons = ButtonsOf(action);
-                EXPECT_TRUE(displays.Press(name, buttons)) << name;
-                const LoadedPage& rules = kPages[page];
-                selection[page] = rules.press(selection[page], lateralMode[page], buttons);
-                selection[page] = rules.press(selection[page], lateralMode[page], 0);
-            }
+            act(device, kActions[random() % std::size(kActions)]);
             // Keeps the library's queue short, so that its deliveries meet the data all along.
             if (round % 8 == 7) displays.WaitIdle();
             g_userRounds = round + 1;
@@ -258,11 +262,28 @@ TEST_F(TextDisplayStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrive
         g_dataRounds = round + 1;
     }
     user.join();
+    // After the last data, each device moves on a page and takes a press that changes what the
+    // page shows, so that both ways of sending are seen to arrive on their own.
+    for (size_t device = 0; device < std::size(kDevices); ++device) {
+        act(device, Action::kPageNext);
+        const size_t page = static_cast<size_t>(shown[device]);
+        const std::vector<uint8_t>& last = RecordOf(page, kRounds - 1);
+        const std::wstring before = Shown(kPages[page].render(last.data(), selection[page]));
+        for (const Action press : {Action::kDown, Action::kSelect}) {
+            int32_t mode = lateralMode[page];
+            const int32_t after = kPages[page].press(selection[page], mode, ButtonsOf(press));
+            if (Shown(kPages[page].render(last.data(), after)) == before) continue;
+            act(device, press);
+            break;
+        }
+        ASSERT_NE(Shown(kPages[page].render(last.data(), selection[page])), before) << kDevices[device];
+    }
     displays.WaitIdle();
     EXPECT_EQ(displays.Misuse(), std::vector<std::string>{});
 
     // Every update on every device and page: three whole lines of one rendering.
     size_t updates = 0;
+    std::vector<std::string> torn;  // where and what, as the failure tells it
     for (size_t page = 0; page < kPageCount; ++page) {
         const std::set<std::wstring> possible = PossibleRenderings(kPages[page]);
         for (const char* device : kDevices) {
@@ -270,12 +291,15 @@ TEST_F(TextDisplayStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrive
             ASSERT_EQ(received.size() % 3, 0u) << device << " page " << PageIdOf(page);
             for (size_t line = 0; line < received.size(); line += 3) {
                 const std::wstring update = received[line] + L"|" + received[line + 1] + L"|" + received[line + 2];
-                EXPECT_TRUE(possible.count(update)) << device << " page " << PageIdOf(page) << " update "
-                                                    << line / 3 << ": " << ::testing::PrintToString(update);
+                if (possible.count(update)) continue;
+                torn.push_back(std::string(device) + " page " + std::to_string(PageIdOf(page)) + " update " +
+                               std::to_string(line / 3) + ": " + ::testing::PrintToString(update));
             }
             updates += received.size() / 3;
         }
     }
+    torn.resize(std::min<size_t>(torn.size(), 5));  // the first few tell enough
+    EXPECT_EQ(torn, std::vector<std::string>{}) << updates << " updates in all";
     // Beyond the first sending of each page to each device, every round brings each device at
     // least one update while it shows a page (the data of every page changes every round).
     EXPECT_GE(updates, kPageCount * std::size(kDevices) + kRounds);
