@@ -2,8 +2,9 @@
 // library, whose own thread delivers page changes and soft-button presses, while the main thread
 // hands every page a changed data record in every round. Nothing may hang or crash; every update
 // a device receives is three lines of one rendering of a record that was sent, never lines of
-// two renderings; and at the end each device shows its page's last record with the cursor where
-// the presses, replayed through the pages' rules, leave it.
+// two renderings; and after the run, and on every page change and press that follow it, each
+// device shows its page's last record with the cursor where the presses, replayed through the
+// pages' rules, leave it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -262,23 +263,40 @@ TEST_F(TextDisplayStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrive
         g_dataRounds = round + 1;
     }
     user.join();
-    // After the last data, each device moves on a page and takes a press that changes what the
-    // page shows, so that both ways of sending are seen to arrive on their own.
-    for (size_t device = 0; device < std::size(kDevices); ++device) {
-        act(device, Action::kPageNext);
-        const size_t page = static_cast<size_t>(shown[device]);
-        const std::vector<uint8_t>& last = RecordOf(page, kRounds - 1);
-        const std::wstring before = Shown(kPages[page].render(last.data(), selection[page]));
-        for (const Action press : {Action::kDown, Action::kSelect}) {
-            int32_t mode = lateralMode[page];
-            const int32_t after = kPages[page].press(selection[page], mode, ButtonsOf(press));
-            if (Shown(kPages[page].render(last.data(), after)) == before) continue;
-            act(device, press);
-            break;
-        }
-        ASSERT_NE(Shown(kPages[page].render(last.data(), selection[page])), before) << kDevices[device];
-    }
     displays.WaitIdle();
+
+    // Nothing lost: a device shows its page's last record with the cursor the presses left.
+    auto expectShows = [&](size_t device, const char* when) {
+        const size_t page = static_cast<size_t>(shown[device]);
+        EXPECT_EQ(displays.ActivePage(kDevices[device]), PageIdOf(page)) << kDevices[device] << " " << when;
+        const std::array<std::wstring, 3> lines = displays.Lines(kDevices[device], PageIdOf(page));
+        EXPECT_EQ(lines[0] + L"|" + lines[1] + L"|" + lines[2],
+                  Shown(kPages[page].render(RecordOf(page, kRounds - 1).data(), selection[page])))
+            << kDevices[device] << " page " << PageIdOf(page) << " " << when;
+    };
+    for (size_t device = 0; device < std::size(kDevices); ++device) expectShows(device, "after the run");
+    // Then each device goes once round all pages, taking on each a press that changes what the
+    // page shows: every page sends on activation and on a press, on its own, without data.
+    for (size_t device = 0; device < std::size(kDevices); ++device) {
+        for (uint32_t step = 0; step < kPageCount; ++step) {
+            act(device, Action::kPageNext);
+            displays.WaitIdle();
+            expectShows(device, "after a page change");
+            const size_t page = static_cast<size_t>(shown[device]);
+            const std::vector<uint8_t>& last = RecordOf(page, kRounds - 1);
+            const std::wstring before = Shown(kPages[page].render(last.data(), selection[page]));
+            for (const Action press : {Action::kDown, Action::kSelect}) {
+                int32_t mode = lateralMode[page];
+                const int32_t after = kPages[page].press(selection[page], mode, ButtonsOf(press));
+                if (Shown(kPages[page].render(last.data(), after)) == before) continue;
+                act(device, press);
+                break;
+            }
+            ASSERT_NE(Shown(kPages[page].render(last.data(), selection[page])), before) << kDevices[device];
+            displays.WaitIdle();
+            expectShows(device, "after a press");
+        }
+    }
     EXPECT_EQ(displays.Misuse(), std::vector<std::string>{});
 
     // Every update on every device and page: three whole lines of one rendering.
@@ -303,14 +321,4 @@ TEST_F(TextDisplayStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrive
     // Beyond the first sending of each page to each device, every round brings each device at
     // least one update while it shows a page (the data of every page changes every round).
     EXPECT_GE(updates, kPageCount * std::size(kDevices) + kRounds);
-
-    // Nothing lost: each device shows its page's last record with the cursor the presses left.
-    for (size_t device = 0; device < std::size(kDevices); ++device) {
-        const size_t page = static_cast<size_t>(shown[device]);
-        EXPECT_EQ(displays.ActivePage(kDevices[device]), PageIdOf(page)) << kDevices[device];
-        const std::array<std::wstring, 3> lines = displays.Lines(kDevices[device], PageIdOf(page));
-        const std::wstring last = lines[0] + L"|" + lines[1] + L"|" + lines[2];
-        EXPECT_EQ(last, Shown(kPages[page].render(RecordOf(page, kRounds - 1).data(), selection[page])))
-            << kDevices[device] << " page " << PageIdOf(page);
-    }
 }
