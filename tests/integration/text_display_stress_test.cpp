@@ -52,9 +52,9 @@ std::vector<uint8_t> Record(Values... values) {
     return bytes;
 }
 
-// One page as the test drives it: the records it is sent in turn (every one differs from the
-// one before in each value, so that lines of two renderings never look like one), the cursor
-// states it can take, and its rules for lines and buttons.
+// One page as the test drives it: the records it is sent in turn (each differs from the one
+// before in every line that shows data, so that lines of two renderings do not pass for one),
+// the cursor states it can take, and its rules for lines and buttons.
 struct LoadedPage {
     const wchar_t* element;
     std::vector<std::vector<uint8_t>> records;
