@@ -261,3 +261,11 @@ target_sources(nuvik_win PRIVATE
 )
 target_sources(nuvik_integration_tests PRIVATE tests/integration/text_pages_test.cpp)
 # --- end of text pages ---
+
+# --- text display under load ---
+target_sources(nuvik_integration_tests PRIVATE tests/integration/text_display_stress_test.cpp)
+add_executable(nuvik_bench_text_pages bench/text_pages_bench.cpp)
+target_include_directories(nuvik_bench_text_pages PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_bench_text_pages PRIVATE nuvik_display_emulator nuvik_sim_emulator nuvik_win)
+nuvik_warnings(nuvik_bench_text_pages)
+# --- end of text display under load ---
