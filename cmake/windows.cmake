@@ -167,7 +167,8 @@ find_program(NUVIK_GCAB gcab REQUIRED)
 set(NUVIK_CAB_FIXTURES ${CMAKE_BINARY_DIR}/cab-fixtures)
 add_test(NAME cab_fixtures
   COMMAND ${CMAKE_COMMAND} -E env GCAB=${NUVIK_GCAB}
-          bash ${CMAKE_SOURCE_DIR}/tests/support/make_cabinets.sh ${NUVIK_CAB_FIXTURES})
+          bash ${CMAKE_SOURCE_DIR}/tests/support/make_cabinets.sh ${NUVIK_CAB_FIXTURES}
+               ${CMAKE_BINARY_DIR}/examples/airspeed-older)
 set_tests_properties(cab_fixtures PROPERTIES FIXTURES_SETUP cabinets)
 
 add_executable(nuvik_support_tests
@@ -224,3 +225,9 @@ add_dependencies(nuvik_exe_tests OmnidispEmulator nuvik_test_service)
 target_sources(nuvik_win PRIVATE src/gauge/gauge_simconnect.cpp)
 target_sources(nuvik_integration_tests PRIVATE tests/integration/gauge_simconnect_test.cpp)
 # --- end of gauge expressions and variables ---
+
+# --- gauge packages and folders ---
+target_sources(nuvik_win PRIVATE src/pages/gauge/gauge_package.cpp src/pages/gauge/folder_tree.cpp)
+target_sources(nuvik_support_tests PRIVATE tests/integration/gauge_package_test.cpp)
+add_dependencies(nuvik_support_tests nuvik_gauge_art)  # the sample gauge packed by the cabinet fixture
+# --- end of gauge packages and folders ---
