@@ -298,34 +298,45 @@ TEST(GaugePackage, AReadOnlyFileInAPackageIsRemovedWithIt) {
 
 // Measured with Wine 8.0: CreateSymbolicLinkW returns success and makes nothing,
 // FSCTL_SET_REPARSE_POINT fails with ERROR_NOT_SUPPORTED and "cmd /c mklink /J" fails. A Unix
-// symbolic link to a folder, though, is listed as a folder with FILE_ATTRIBUTE_REPARSE_POINT,
-// and Wine's own deletions go through it to the folder it points at. The test makes one with
-// the Linux side's ln, below a Unix folder that Wine shows on drive Z:.
+// symbolic link to a folder, though, is listed as a folder with FILE_ATTRIBUTE_REPARSE_POINT (a
+// link to a file as a plain file), and Wine's own deletions go through either to what it points
+// at. The test makes such links with the Linux side's ln, below a Unix folder that Wine shows
+// on drive Z:.
 TEST(GaugePackage, ALinkInsideTheTreeIsNeverFollowedOut) {
     const std::string unixBase = "/tmp/nuvik-gpkg-links-" + std::to_string(GetCurrentProcessId());
     const std::wstring unixWide(unixBase.begin(), unixBase.end());
     const std::wstring base = WindowsPathOf(unixBase.c_str());
-    for (const bool targetHasFiles : {true, false}) {
-        const std::wstring tree = base + L"\\tree";
-        const std::wstring outside = base + L"\\outside";
+    const std::wstring tree = base + L"\\tree";
+    const std::wstring outside = base + L"\\outside";
+    struct Case {
+        const wchar_t* target;  // below the base, in Unix form
+        bool outsideHasFile;
+        DWORD linkAttribute;
+    };
+    const Case cases[] = {
+        {L"outside", true, FILE_ATTRIBUTE_REPARSE_POINT},
+        {L"outside", false, FILE_ATTRIBUTE_REPARSE_POINT},  // an empty folder is as easily lost
+        {L"outside/keep.txt", true, FILE_ATTRIBUTE_ARCHIVE},
+    };
+    for (const Case& c : cases) {
         ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryW(tree.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
         ASSERT_TRUE(WriteFileBytes(tree + L"\\gauge.xml", "<Gauge/>"));
-        if (targetHasFiles) {
+        if (c.outsideHasFile) {
             ASSERT_TRUE(WriteFileBytes(outside + L"\\keep.txt", "keep me"));
         }
-        RunUnixTool(L"Z:\\bin\\ln", L"ln -s " + unixWide + L"/outside " + unixWide + L"/tree/link");
+        RunUnixTool(L"Z:\\bin\\ln", L"ln -s " + unixWide + L"/" + c.target + L" " + unixWide + L"/tree/link");
         ASSERT_TRUE(WaitFor([&] { return FileExists(tree + L"\\link"); }));
-        ASSERT_TRUE(GetFileAttributesW((tree + L"\\link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+        ASSERT_TRUE(GetFileAttributesW((tree + L"\\link").c_str()) & c.linkAttribute) << c.target;
 
         const bool removed = DeleteFolderTree(tree);
-        EXPECT_TRUE(FolderExists(outside)) << targetHasFiles;
-        if (targetHasFiles) {
-            EXPECT_EQ(ReadFileBytes(outside + L"\\keep.txt"), "keep me");
+        EXPECT_TRUE(FolderExists(outside)) << c.target;
+        if (c.outsideHasFile) {
+            EXPECT_EQ(ReadFileBytes(outside + L"\\keep.txt"), "keep me") << c.target;
         }
         // Where the link could be removed as itself the tree is gone; where not, the call says so.
-        EXPECT_EQ(removed, !FileExists(tree)) << targetHasFiles;
+        EXPECT_EQ(removed, !FileExists(tree)) << c.target;
 
         RunUnixTool(L"Z:\\bin\\rm", L"rm -rf " + unixWide);
         ASSERT_TRUE(WaitFor([&] { return !FileExists(base); }));

@@ -53,15 +53,72 @@ bool RemoveLinkItself(const std::wstring& path) {
     return SetFileInformationByHandle(link.handle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
+// The path the system resolves an open file or folder to; empty when it cannot tell.
+std::wstring FinalPathOf(HANDLE handle) {
+    wchar_t buffer[1024];
+    const DWORD length = GetFinalPathNameByHandleW(handle, buffer, 1024, FILE_NAME_NORMALIZED);
+    return length == 0 || length >= 1024 ? std::wstring() : std::wstring(buffer, length);
+}
+
+// Deletes a file through a handle that is checked to be the entry listed in the folder. Wine
+// lists a Unix symbolic link to a file as a plain file and deletes its target when asked to
+// delete it; its handle, though, resolves to the target's path, which is not the folder's.
 // Cabinet extraction keeps read-only attributes, and the system refuses to delete a read-only
-// file or folder: the attribute goes first.
-bool RemoveEntry(const std::wstring& path, DWORD attributes) {
+// file: the attribute goes first.
+bool DeleteFileInside(const std::wstring& path, const std::wstring& expectedFinalPath, DWORD attributes) {
+    const OwnedHandle file{CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
+    if (file.handle == INVALID_HANDLE_VALUE) return false;
+    const std::wstring finalPath = FinalPathOf(file.handle);
+    if (finalPath.empty() || CompareStringOrdinal(finalPath.c_str(), -1, expectedFinalPath.c_str(), -1, TRUE) !=
+                                 CSTR_EQUAL) {
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        FILE_BASIC_INFO basic{};  // zero times are left as they are
+        basic.FileAttributes = WithoutReadOnly(attributes);
+        if (!SetFileInformationByHandle(file.handle, FileBasicInfo, &basic, sizeof basic)) return false;
+    }
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return SetFileInformationByHandle(file.handle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
+// Links are removed as themselves, files through their checked handle, folders emptied first;
+// a read-only folder loses the attribute, which would keep it from being removed.
+bool RemoveEntry(const std::wstring& folderFinalPath, const std::wstring& folder, const WIN32_FIND_DATAW& entry) {
+    const std::wstring path = folder + L"\\" + entry.cFileName;
+    const DWORD attributes = entry.dwFileAttributes;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveLinkItself(path);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return DeleteFileInside(path, folderFinalPath + L"\\" + entry.cFileName, attributes);
+    }
     if ((attributes & FILE_ATTRIBUTE_READONLY) && !SetFileAttributesW(path.c_str(), WithoutReadOnly(attributes))) {
         return false;
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return DeleteFolderTree(path);
-    return DeleteFileW(path.c_str()) != FALSE;
+    return DeleteFolderTree(path);
+}
+
+// Everything listed in the folder; true too when it cannot be listed (removing the folder then
+// tells whether it was empty).
+bool RemoveContents(const std::wstring& folder, const std::wstring& pattern) {
+    WIN32_FIND_DATAW entry;
+    const OwnedFind listing{FindFirstFileW(pattern.c_str(), &entry)};
+    if (listing.handle == INVALID_HANDLE_VALUE) return true;
+    std::wstring finalPath;  // of this folder, where each of its files must resolve to
+    {
+        const OwnedHandle self{CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+        if (self.handle != INVALID_HANDLE_VALUE) finalPath = FinalPathOf(self.handle);
+    }
+    if (finalPath.empty()) return false;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (!RemoveEntry(finalPath, folder, entry)) return false;
+    } while (FindNextFileW(listing.handle, &entry));
+    return true;
 }
 
 }  // namespace
@@ -77,17 +134,7 @@ bool DeleteFolderTree(const std::wstring& folder) {
     if (!FitsClassicPathLimit(pattern)) return false;
     const DWORD own = GetFileAttributesW(folder.c_str());
     if (own != INVALID_FILE_ATTRIBUTES && (own & FILE_ATTRIBUTE_REPARSE_POINT)) return RemoveLinkItself(folder);
-    {
-        WIN32_FIND_DATAW entry;
-        const OwnedFind listing{FindFirstFileW(pattern.c_str(), &entry)};
-        if (listing.handle != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = entry.cFileName;
-                if (name == L"." || name == L"..") continue;
-                if (!RemoveEntry(folder + L"\\" + name, entry.dwFileAttributes)) return false;
-            } while (FindNextFileW(listing.handle, &entry));
-        }
-    }
+    if (!RemoveContents(folder, pattern)) return false;
     return RemoveDirectoryW(folder.c_str()) != FALSE;
 }
 
