@@ -91,24 +91,30 @@ void RunUnixTool(const std::wstring& program, std::wstring commandLine) {
 
 TEST(GaugePackage, RootFolderAnchorsTheFile) {
     const std::wstring program = ProgramFolder();
+    const std::wstring longSetupPath = L"C:\\" + std::wstring(260, L's');
+    const std::wstring absolute = L"  RootFolder=Absolute\n";
+    const std::wstring fsx = L"  RootFolder=Fsx\n";
+    const std::wstring relative = L"  RootFolder=Relative\n";
     struct Case {
         std::optional<std::wstring> rootFolder;  // no attribute when empty
         std::optional<std::wstring> setupPath;   // no registry key when empty
         std::optional<std::wstring> file;
         std::wstring path;
-        const wchar_t* trace;
+        std::vector<std::wstring> trace;
     };
     const Case cases[] = {
-        {L"Absolute", {}, L"C:\\Gauges\\Airspeed.xml", L"C:\\Gauges\\Airspeed.xml", L"  RootFolder=Absolute\n"},
-        {L"ABSOLUTE", {}, L"C:\\Gauges\\Airspeed.xml", L"C:\\Gauges\\Airspeed.xml", L"  RootFolder=Absolute\n"},
-        {L"absolute", {}, {}, L"", L"  RootFolder=Absolute\n"},
-        {L"Fsx", L"C:\\FSX\\", L"Gauges\\Airspeed.xml", L"C:\\FSX\\Gauges\\Airspeed.xml", L"  RootFolder=Fsx\n"},
-        {L"FSX", L"C:\\FSX", L"Gauges\\Airspeed.xml", L"C:\\FSX\\Gauges\\Airspeed.xml", L"  RootFolder=Fsx\n"},
-        {L"Fsx", {}, L"Gauges\\Airspeed.xml", L"\\Gauges\\Airspeed.xml", L"  RootFolder=Fsx\n"},
-        {L"Relative", L"C:\\FSX", L"Airspeed.xml", program + L"\\Airspeed.xml", L"  RootFolder=Relative\n"},
-        {L"Program", {}, L"Airspeed.xml", program + L"\\Airspeed.xml", L"  RootFolder=Relative\n"},
-        {{}, {}, L"Airspeed.xml", program + L"\\Airspeed.xml", L"  RootFolder=Relative\n"},
-        {{}, {}, {}, program + L"\\", L"  RootFolder=Relative\n"},
+        {L"Absolute", {}, L"C:\\Gauges\\Airspeed.xml", L"C:\\Gauges\\Airspeed.xml", {absolute}},
+        {L"ABSOLUTE", {}, L"C:\\Gauges\\Airspeed.xml", L"C:\\Gauges\\Airspeed.xml", {absolute}},
+        {L"absolute", {}, {}, L"", {absolute}},
+        {L"Fsx", L"C:\\FSX\\", L"Gauges\\Airspeed.xml", L"C:\\FSX\\Gauges\\Airspeed.xml", {fsx}},
+        {L"FSX", L"C:\\FSX", L"Gauges\\Airspeed.xml", L"C:\\FSX\\Gauges\\Airspeed.xml", {fsx}},
+        {L"Fsx", {}, L"Gauges\\Airspeed.xml", L"\\Gauges\\Airspeed.xml", {fsx}},
+        {L"Fsx", longSetupPath, L"Gauges\\Airspeed.xml", L"\\Gauges\\Airspeed.xml",
+         {L"  Path longer than 260 characters refused: " + longSetupPath + L"\n", fsx}},
+        {L"Relative", L"C:\\FSX", L"Airspeed.xml", program + L"\\Airspeed.xml", {relative}},
+        {L"Program", {}, L"Airspeed.xml", program + L"\\Airspeed.xml", {relative}},
+        {{}, {}, L"Airspeed.xml", program + L"\\Airspeed.xml", {relative}},
+        {{}, {}, {}, program + L"\\", {relative}},
     };
     for (const Case& c : cases) {
         SetFsxSetupPath(c.setupPath);
@@ -120,7 +126,7 @@ TEST(GaugePackage, RootFolderAnchorsTheFile) {
         EXPECT_TRUE(result.found) << c.path;
         EXPECT_EQ(result.path, c.path);
         EXPECT_EQ(result.tempFolder, L"");
-        EXPECT_EQ(trace.Texts(), std::vector<std::wstring>{c.trace}) << c.path;
+        EXPECT_EQ(trace.Texts(), c.trace) << c.path;
     }
     SetFsxSetupPath({});
 }
@@ -229,7 +235,8 @@ TEST(GaugePackage, PathsOverTheClassicLimitAreRefused) {
     const Case cases[] = {
         {{{L"RootFolder", L"Absolute"}, {L"File", L"C:\\" + longName + L"\\Airspeed.xml"}}, false},
         {{{L"File", longName + L"\\Airspeed.xml"}}, false},  // below the program's folder
-        {{{L"RootFolder", L"Absolute"}, {L"CabFile", L"C:\\" + longName + L"\\package.cab"}, {L"File", L"g.xml"}}, true},
+        {{{L"RootFolder", L"Absolute"}, {L"CabFile", L"C:\\" + longName + L"\\package.cab"}, {L"File", L"g.xml"}},
+         true},
         {{{L"RootFolder", L"Absolute"}, {L"CabFile", cabinet}, {L"File", longName + L".xml"}}, true},
     };
     for (const Case& c : cases) {
@@ -239,7 +246,9 @@ TEST(GaugePackage, PathsOverTheClassicLimitAreRefused) {
         EXPECT_EQ(result.path, L"");
         EXPECT_EQ(!result.tempFolder.empty(), c.tempFolderReturned);
         size_t refusals = 0;
-        for (const std::wstring& text : trace.Texts()) refusals += text.find(L"  Path longer than 260 characters refused: ") == 0;
+        for (const std::wstring& text : trace.Texts()) {
+            refusals += text.find(L"  Path longer than 260 characters refused: ") == 0;
+        }
         EXPECT_EQ(refusals, 1u) << c.attributes.back().value;
         if (!result.tempFolder.empty()) {
             EXPECT_FALSE(FileExists(result.tempFolder));  // nothing unpacked

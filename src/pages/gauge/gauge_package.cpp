@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <cwchar>
+#include <vector>
+
 #include "host/trace_log.h"
 #include "pages/gauge/gauge_package_rules.h"
 #include "support/cab_extractor.h"
@@ -34,17 +37,22 @@ bool Unpack(const std::wstring& cabinet, const std::wstring& folder) {
 std::wstring ReadFsxSetupPath() {
     OwnedKey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFsxKey, 0, KEY_READ, &key.key) != ERROR_SUCCESS) return std::wstring();
-    wchar_t buffer[kPathBufferChars] = {};
+    // Read whole, whatever its length, so that an over-long value is refused rather than cut.
     DWORD type = 0;
-    DWORD size = sizeof buffer;  // a longer value fails with ERROR_MORE_DATA
-    if (RegQueryValueExW(key.key, L"SetupPath", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
-            ERROR_SUCCESS ||
+    DWORD size = 0;
+    if (RegQueryValueExW(key.key, L"SetupPath", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ)) {
         return std::wstring();
     }
+    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD read = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
+    if (RegQueryValueExW(key.key, L"SetupPath", nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &read) !=
+        ERROR_SUCCESS) {
+        return std::wstring();
+    }
     // A stored value need not end in a terminator, nor stop at its first one.
-    std::wstring text(buffer, size / sizeof(wchar_t));
-    text.resize(wcsnlen(text.c_str(), text.size()));
+    const std::wstring text(buffer.data(), wcsnlen(buffer.data(), read / sizeof(wchar_t)));
+    if (!FitsClassicPathLimit(text)) return std::wstring();
     return TrimSetupPath(text);
 }
 
@@ -66,7 +74,10 @@ GaugeRootFolder GetRootFolder(const std::wstring* value) {
     const DWORD length = GetModuleFileNameW(nullptr, program, kPathBufferChars);
     // A full buffer means the name was cut: no folder rather than a wrong one.
     if (length > 0 && length < kPathBufferChars) root.folder = ProgramFolderOf(std::wstring(program, length));
-    if (length >= kPathBufferChars) TraceMessage(L"Path longer than 260 characters refused: %s\n", program);
+    if (length >= kPathBufferChars) {
+        const std::wstring cut(program, wcsnlen(program, kPathBufferChars));
+        TraceMessage(L"Path longer than 260 characters refused: %s...\n", cut.c_str());
+    }
     TraceMessage(L"RootFolder=Relative\n");
     return root;
 }
