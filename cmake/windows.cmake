@@ -173,7 +173,8 @@ find_program(NUVIK_GCAB gcab REQUIRED)
 set(NUVIK_CAB_FIXTURES ${CMAKE_BINARY_DIR}/cab-fixtures)
 add_test(NAME cab_fixtures
   COMMAND ${CMAKE_COMMAND} -E env GCAB=${NUVIK_GCAB}
-          bash ${CMAKE_SOURCE_DIR}/tests/support/make_cabinets.sh ${NUVIK_CAB_FIXTURES})
+          bash ${CMAKE_SOURCE_DIR}/tests/support/make_cabinets.sh ${NUVIK_CAB_FIXTURES}
+               ${CMAKE_BINARY_DIR}/examples/airspeed-older)
 set_tests_properties(cab_fixtures PROPERTIES FIXTURES_SETUP cabinets)
 
 add_executable(nuvik_support_tests
@@ -269,3 +270,9 @@ target_include_directories(nuvik_bench_text_pages PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_text_pages PRIVATE nuvik_display_emulator nuvik_sim_emulator nuvik_win)
 nuvik_warnings(nuvik_bench_text_pages)
 # --- end of text display under load ---
+
+# --- gauge packages and folders ---
+target_sources(nuvik_win PRIVATE src/pages/gauge/gauge_package.cpp src/pages/gauge/folder_tree.cpp)
+target_sources(nuvik_support_tests PRIVATE tests/integration/gauge_package_test.cpp)
+add_dependencies(nuvik_support_tests nuvik_gauge_art)  # the sample gauge packed by the cabinet fixture
+# --- end of gauge packages and folders ---

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the cabinet tests' fixtures with the distribution's cabinet tool: a small tree of
 # files with sub-folders, packed once compressed (MSZIP) and once stored.
-#   make_cabinets.sh OUTPUT_FOLDER      (GCAB may name the tool)
+#   make_cabinets.sh OUTPUT_FOLDER [SAMPLE_GAUGE_FOLDER]     (GCAB may name the tool)
 set -euo pipefail
 out=${1:?output folder}
 gcab=${GCAB:-gcab}
@@ -18,3 +18,11 @@ touch -d '2021-03-04 05:06:08' "${files[@]}"       # local time, as the cabinet 
 "$gcab" -c -z ../compressed.cab "${files[@]}"
 "$gcab" -c ../stored.cab "${files[@]}"
 printf '%s\n' "${files[@]}" >../files.txt
+
+# The older-format sample gauge as a gauge package: its images in the sub-folder 1024 beside
+# the gauge file, as the loader looks for them. Packed when the built sample folder is given:
+#   make_cabinets.sh OUTPUT_FOLDER SAMPLE_GAUGE_FOLDER
+if [ -n "${2:-}" ]; then
+  cabinets=$(cd .. && pwd)
+  (cd "$2" && "$gcab" -c -z "$cabinets/sample-gauge.cab" Airspeed.xml 1024/*.bmp)
+fi
