@@ -261,3 +261,14 @@ target_sources(nuvik_win PRIVATE
 )
 target_sources(nuvik_integration_tests PRIVATE tests/integration/text_pages_test.cpp)
 # --- end of text pages ---
+
+# --- gauge page ---
+target_sources(nuvik_win PRIVATE
+  src/pages/gauge/gauge_frame_buffer.cpp
+  src/pages/gauge/gauge_file_location.cpp
+  src/pages/gauge/page_optal_gauge.cpp
+)
+target_sources(nuvik_integration_tests PRIVATE tests/integration/gauge_page_test.cpp)
+add_dependencies(nuvik_integration_tests nuvik_gauge_art)
+target_compile_definitions(nuvik_integration_tests PRIVATE NUVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# --- end of gauge page ---
