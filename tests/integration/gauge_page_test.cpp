@@ -15,6 +15,7 @@
 #include "emulator/simulator/simconnect_emulator_table.h"
 #include "gauge/expression.h"
 #include "host/simconnect_context.h"
+#include "plugin/gauge_assignments.h"
 #include "plugin/nuvik_flight_plugin.h"
 #include "support/xml_node.h"
 #include "tests/support/known_state.h"
@@ -40,6 +41,10 @@ EmulatedDisplays& Displays() { return TheEmulatedDisplays(); }
 class TestPlugin : public NuvikFlightPlugin {
 public:
     using NuvikFlightPlugin::m_pages;
+    void ForgetGaugeNames() {
+        std::lock_guard<std::mutex> hold(m_displayLock);
+        m_gaugeAssignments.clear();
+    }
     void StoreGaugeName(const std::wstring& serial, const std::wstring& name) {
         std::lock_guard<std::mutex> hold(m_displayLock);
         m_gaugeAssignments[serial] = name;
@@ -102,6 +107,9 @@ protected:
                   S_OK);
         SetOmnidispTable(EmulatedOmnidispTable());
         Displays().Reset();
+        // Every stop writes the gauge list, which the next plugin reads: each case starts without one.
+        DeleteFileW(GaugeListPath().c_str());
+        plugin.ForgetGaugeNames();
         Displays().SetRecordSink([this](const std::string& line) {
             if (line.find(" image 230400 bytes") != std::string::npos) ++images;
         });
@@ -109,6 +117,7 @@ protected:
     void TearDown() override {
         plugin.OnFinalize();
         Displays().SetRecordSink(nullptr);
+        DeleteFileW(GaugeListPath().c_str());
     }
 
     OpenGaugePage* AddGaugePage(GaugeElement* element) {
@@ -232,26 +241,26 @@ TEST_F(GaugePage, SoftButtonsSendTheirBindingsAndLedsShowThem) {
 
 TEST_F(GaugePage, TheStoredGaugeNameDecidesWhichPageAPanelOpensOn) {
     GaugeElement newer(kNewerGauge), older(kOlderGauge);
-    OpenGaugePage* first = AddGaugePage(&newer);
+    OpenGaugePage* first = AddGaugePage(&newer);  // a gauge of the newer format has no name
     OpenGaugePage* second = AddGaugePage(&older);
-    ASSERT_NE(first->GaugeName(), second->GaugeName());
-    ASSERT_FALSE(first->GaugeName().empty());
-    // Without stored names the first panel would open on the first page, the second on the second.
+    ASSERT_EQ(first->GaugeName(), L"");
+    ASSERT_EQ(second->GaugeName(), L"Airspeed (older format)");
+    // By the plugin's order the first panel would open on the first page and the second panel
+    // on the second.
     plugin.StoreGaugeName(L"GP-A", second->GaugeName());
-    plugin.StoreGaugeName(L"GP-B", first->GaugeName());
+    plugin.StoreGaugeName(L"GP-B", L"Some other gauge");
     Displays().Plug("gauge1", DisplayKind::Gauge, L"GP-A");
     Displays().Plug("gauge2", DisplayKind::Gauge, L"GP-B");
-    Displays().Plug("gauge3", DisplayKind::Gauge, L"GP-C");  // nothing stored: follows the order
     ASSERT_TRUE(plugin.InitializeOmnidisp());
     EXPECT_EQ(Displays().ActivePage("gauge1"), std::optional<uint32_t>(2));
-    EXPECT_EQ(Displays().ActivePage("gauge2"), std::optional<uint32_t>(1));
-    EXPECT_EQ(Displays().Pages("gauge3"), (std::vector<uint32_t>{1, 2}));
-    EXPECT_EQ(plugin.StoredGaugeName(L"GP-C"), Displays().ActivePage("gauge3") == 1u ? first->GaugeName()
-                                                                                     : second->GaugeName());
+    EXPECT_EQ(Displays().Pages("gauge2"), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(Displays().ActivePage("gauge2"), std::nullopt);
+    EXPECT_EQ(plugin.StoredGaugeName(L"GP-B"), L"Some other gauge");
 
     // The user's page change is remembered for the panel.
     ASSERT_TRUE(Displays().PageNext("gauge1"));
     Displays().WaitIdle();
+    EXPECT_EQ(Displays().ActivePage("gauge1"), std::optional<uint32_t>(1));
     EXPECT_EQ(plugin.StoredGaugeName(L"GP-A"), first->GaugeName());
 }
 
