@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -100,6 +102,8 @@ void CALLBACK DeliverToPlugin(SIMCONNECT_RECV* message, DWORD size, void* contex
 class GaugePage : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Gauge files are read, and PNG files decoded, through COM.
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
         StartWithFreshSimulator();
         Sim().SetRunning(true);
         ASSERT_EQ(GetSimConnectTable().SimConnect_Open(&GetSimConnectContext().hSimConnect, "gauge page", nullptr, 0,
@@ -118,6 +122,7 @@ protected:
         plugin.OnFinalize();
         Displays().SetRecordSink(nullptr);
         DeleteFileW(GaugeListPath().c_str());
+        CoUninitialize();
     }
 
     OpenGaugePage* AddGaugePage(GaugeElement* element) {
