@@ -276,3 +276,13 @@ target_sources(nuvik_win PRIVATE src/pages/gauge/gauge_package.cpp src/pages/gau
 target_sources(nuvik_support_tests PRIVATE tests/integration/gauge_package_test.cpp)
 add_dependencies(nuvik_support_tests nuvik_gauge_art)  # the sample gauge packed by the cabinet fixture
 # --- end of gauge packages and folders ---
+
+# --- gauge page ---
+target_sources(nuvik_win PRIVATE
+  src/pages/gauge/gauge_frame_buffer.cpp
+  src/pages/gauge/page_optal_gauge.cpp
+)
+target_sources(nuvik_integration_tests PRIVATE tests/integration/gauge_page_test.cpp)
+add_dependencies(nuvik_integration_tests nuvik_gauge_art)
+target_compile_definitions(nuvik_integration_tests PRIVATE NUVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# --- end of gauge page ---

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/trace_log.h"
+#include "pages/gauge/page_optal_gauge.h"
 #include "pages/text/talvo_page_factory.h"
 #include "plugin/nuvik_flight_plugin.h"
 #include "plugin/page_plan.h"
@@ -55,9 +56,11 @@ bool NuvikFlightPlugin::InitializePages(int32_t* nextPageId) {
     if (const std::unique_ptr<CXmlNode> root = LoadPageFile()) {
         for (const PlannedPage& planned : PlanPages(*root)) {
             if (planned.gauge) {
-                // Gauge pages come with the gauge page itself; until then such an element takes no id.
                 TraceMessage(L"CNuvikFlightSimX::InitializePages - Gauge Page\n");
-                TraceMessage(L"CNuvikFlightSimX::InitializePages - gauge pages are not part of this build: skipped\n");
+                auto page = std::make_unique<CPage_OPTAL_Gauge>(static_cast<uint32_t>(nextId), this);
+                ++nextId;
+                // The page only reads its element, while it sets itself up inside AddPage.
+                AddPage(page.release(), const_cast<CXmlNode*>(planned.element));
                 continue;
             }
             const TalvoPageKind* kind = FindTalvoPageKind(planned.element->Name());

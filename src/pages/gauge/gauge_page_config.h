@@ -1,0 +1,59 @@
+// The gauge page's rules that need no platform: the numbers of its configuration, the soft-button
+// bindings of its "Button" elements, the LEDs they light, and what a press of the gauge panel's
+// soft buttons asks the page to do.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gauge/gauge_model.h"
+
+class CXmlNode;
+
+inline constexpr int32_t kDefaultFramePeriodMs = 200;
+inline constexpr int32_t kDefaultLabelWeight = 400;         // a normal font weight
+inline constexpr int32_t kDefaultLabelColor = 0x00FFFFFF;   // white, as 0x00BBGGRR
+inline constexpr int32_t kNumberedSoftButtons = 6;
+
+// "0x1F" style (the second character decides, so "1x2" is hexadecimal too) or decimal; leading
+// tabs, line feeds and spaces are skipped, reading stops at the first other character, no digits
+// read 0, and there is no sign. Digits beyond 32 bits wrap.
+int32_t ParseConfigNumber(std::wstring_view text);
+
+// The frame period a "Timeout" attribute gives; none gives the default.
+int32_t FramePeriodFrom(const std::wstring* timeout);
+
+// A "Button" element's binding without its client event, which the page maps; none when "Id",
+// "Name" or "Event" is missing.
+std::optional<SoftButtonBinding> ReadButtonBinding(const CXmlNode& element);
+// Whether a child element is a "Button" (ASCII letter case ignored).
+bool IsButtonElement(const CXmlNode& element);
+
+// The binding of the numbered soft button, the first one with that id; null when there is none.
+const SoftButtonBinding* FindBinding(const std::vector<SoftButtonBinding>& bindings, int32_t id);
+
+// LED i (index i-1) is on exactly when some binding has id i.
+std::array<bool, kNumberedSoftButtons> LedStates(const std::vector<SoftButtonBinding>& bindings);
+
+// One soft button of a press, in the order the page acts on them: its trace line, then either
+// an arrow action of the gauge or the event of a numbered button's binding, or nothing.
+struct SoftButtonStep {
+    uint32_t bit = 0;
+    const wchar_t* trace = nullptr;
+    const GaugeAction* action = nullptr;        // an arrow button with a pair behind it
+    const SoftButtonBinding* binding = nullptr;  // a numbered button with a binding
+};
+
+// Up and Down run the first arrow pair's actions, Left and Right the second's; buttons 1 to 6
+// send their bindings' events. Select and unknown bits give no step. The pointers point into
+// the arguments.
+std::vector<SoftButtonStep> DecideSoftButtons(uint32_t buttons, const std::vector<ArrowActionPair>& arrowPairs,
+                                              const std::vector<SoftButtonBinding>& bindings);
+
+// What an action does: an action with a client event sends it and never runs its script.
+enum class GaugeActionKind { SendEvent, RunScript, Nothing };
+GaugeActionKind DecideAction(const GaugeAction& action);

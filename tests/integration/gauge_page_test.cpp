@@ -1,0 +1,304 @@
+// The gauge page through the plugin, against the emulated display library (gauge panels with
+// serials, soft buttons, LEDs and images) and the emulated simulator (its data definitions,
+// requests, data frames and the events the page sends).
+#include "pages/gauge/page_optal_gauge.h"
+
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "emulator/display/emulated_displays.h"
+#include "emulator/simulator/simconnect_emulator_table.h"
+#include "gauge/expression.h"
+#include "host/simconnect_context.h"
+#include "plugin/gauge_assignments.h"
+#include "plugin/nuvik_flight_plugin.h"
+#include "support/xml_node.h"
+#include "tests/support/known_state.h"
+#include "tests/support/trace_capture.h"
+#include "tests/support/wait_for.h"
+#include "tests/tool/png_pixels.h"
+
+namespace {
+
+const wchar_t* const kNewerGauge = L"examples\\airspeed-newer\\Airspeed.xml";  // below the program's folder
+const wchar_t* const kOlderGauge = L"examples\\airspeed-older\\Airspeed.xml";
+const wchar_t* const kTerminated = L"NuvikFlightSimX.exe - RenderThread failed to stop in 10s - Terminating it\n";
+
+std::wstring WinePath(const char* unixPath) {
+    std::wstring path = L"Z:";
+    for (const char* c = unixPath; *c; ++c) path += (*c == '/') ? L'\\' : static_cast<wchar_t>(*c);
+    return path;
+}
+
+emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
+EmulatedDisplays& Displays() { return TheEmulatedDisplays(); }
+
+class TestPlugin : public NuvikFlightPlugin {
+public:
+    using NuvikFlightPlugin::m_pages;
+    void ForgetGaugeNames() {
+        std::lock_guard<std::mutex> hold(m_displayLock);
+        m_gaugeAssignments.clear();
+    }
+    void StoreGaugeName(const std::wstring& serial, const std::wstring& name) {
+        std::lock_guard<std::mutex> hold(m_displayLock);
+        m_gaugeAssignments[serial] = name;
+    }
+    std::wstring StoredGaugeName(const std::wstring& serial) {
+        std::lock_guard<std::mutex> hold(m_displayLock);
+        const auto found = m_gaugeAssignments.find(serial);
+        return found == m_gaugeAssignments.end() ? std::wstring() : found->second;
+    }
+};
+
+class OpenGaugePage : public CPage_OPTAL_Gauge {
+public:
+    using CPage_OPTAL_Gauge::CPage_OPTAL_Gauge;
+    std::wstring GaugeName() { return m_renderer.Document().name; }
+    DWORD FramePeriod() const { return m_framePeriod; }
+    bool HasRenderThread() const { return m_renderThread != nullptr; }
+    int32_t SimulatorVariables() {
+        std::lock_guard<std::mutex> hold(m_renderLock);
+        return m_variables.Count();
+    }
+    float Evaluate(const std::wstring& text) {
+        std::lock_guard<std::mutex> hold(m_renderLock);
+        GaugeExpressionContext context{&m_variables, false};
+        return EvaluateExpression(context, text.c_str(), text.size());
+    }
+};
+
+// A "Gauge" element as PluginPages.xml gives one.
+struct GaugeElement {
+    CXmlNode node;
+    explicit GaugeElement(const wchar_t* file = nullptr) {
+        node.SetName(L"Gauge");
+        if (file) node.SetAttribute(L"File", file);
+    }
+    GaugeElement& Button(const wchar_t* id, const wchar_t* name, const wchar_t* event) {
+        CXmlNode* button = node.AddChild();
+        button->SetName(L"Button");
+        button->SetAttribute(L"Id", id);
+        button->SetAttribute(L"Name", name);
+        button->SetAttribute(L"Event", event);
+        return *this;
+    }
+};
+
+void CALLBACK DeliverToPlugin(SIMCONNECT_RECV* message, DWORD size, void* context) {
+    if (message->dwID != SIMCONNECT_RECV_ID_SIMOBJECT_DATA) return;
+    const auto* data = reinterpret_cast<const SIMCONNECT_RECV_SIMOBJECT_DATA*>(message);
+    static_cast<NuvikFlightPlugin*>(context)->OnSimData(data->dwRequestID, &data->dwData,
+                                                        size - kSimObjectDataHeaderBytes);
+}
+
+class GaugePage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Gauge files are read, and PNG files decoded, through COM.
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+        StartWithFreshSimulator();
+        Sim().SetRunning(true);
+        ASSERT_EQ(GetSimConnectTable().SimConnect_Open(&GetSimConnectContext().hSimConnect, "gauge page", nullptr, 0,
+                                                       nullptr, 0),
+                  S_OK);
+        SetOmnidispTable(EmulatedOmnidispTable());
+        Displays().Reset();
+        // Every stop writes the gauge list, which the next plugin reads: each case starts without one.
+        DeleteFileW(GaugeListPath().c_str());
+        plugin.ForgetGaugeNames();
+        Displays().SetRecordSink([this](const std::string& line) {
+            if (line.find(" image 230400 bytes") != std::string::npos) ++images;
+        });
+    }
+    void TearDown() override {
+        plugin.OnFinalize();
+        Displays().SetRecordSink(nullptr);
+        DeleteFileW(GaugeListPath().c_str());
+        CoUninitialize();
+    }
+
+    OpenGaugePage* AddGaugePage(GaugeElement* element) {
+        const uint32_t id = static_cast<uint32_t>(plugin.m_pages.size() + 1);
+        auto* page = new OpenGaugePage(id, &plugin);
+        EXPECT_TRUE(plugin.AddPage(page, element ? &element->node : nullptr));
+        return page;
+    }
+
+    // One simulation frame, its records handed to the plugin as its dispatch procedure does.
+    void RunFrame() {
+        Sim().RunFrame();
+        GetSimConnectTable().SimConnect_CallDispatch(GetSimConnectContext().hSimConnect, DeliverToPlugin, &plugin);
+    }
+
+    bool TraceHas(const std::wstring& text) const {
+        for (const std::wstring& line : trace.Texts()) {
+            if (line.find(text) != std::wstring::npos) return true;
+        }
+        return false;
+    }
+
+    std::vector<std::string> Transmitted() const {
+        std::vector<std::string> names;
+        for (const std::string& line : Sim().Transcript()) {
+            if (line.rfind("transmit ", 0) != 0) continue;
+            const size_t open = line.find('(');
+            names.push_back(line.substr(open + 1, line.find(')') - open - 1));
+        }
+        return names;
+    }
+
+    TraceCapture trace;
+    TestPlugin plugin;
+    std::atomic<int> images{0};
+};
+
+}  // namespace
+
+TEST_F(GaugePage, TheBuiltInGaugeReachesThePanelBottomRowFirstAndRedrawsOnNewData) {
+    GaugeElement missing(L"no-such-gauge.xml");
+    OpenGaugePage* page = AddGaugePage(&missing);
+    EXPECT_TRUE(TraceHas(L"m_renderer.LoadFromFile failed or pvInitParams was NULL - loading debug data\n"));
+    EXPECT_EQ(page->FramePeriod(), 200u);
+
+    Displays().Plug("gauge1", DisplayKind::Gauge);
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    EXPECT_EQ(Displays().ActivePage("gauge1"), std::optional<uint32_t>(1));
+    const std::vector<uint8_t> atRest = Displays().Image("gauge1", 1);
+    ASSERT_EQ(atRest.size(), 230400u);
+
+    // The reviewed picture is top-down; the panel takes the bottom row first.
+    PngPixels expected;
+    ASSERT_TRUE(ReadPngPixels(WinePath(NUVIK_SOURCE_DIR) + L"\\tests\\fixtures\\frames\\debug_at_rest.png", expected));
+    ASSERT_EQ(expected.bgr.size(), 230400u);
+    for (int row = 0; row < 240; ++row) {
+        const auto sent = atRest.begin() + (239 - row) * 960;
+        ASSERT_TRUE(std::equal(sent, sent + 960, expected.bgr.begin() + row * 960)) << "picture row " << row;
+    }
+
+    plugin.OnSimStart();
+    EXPECT_EQ(Sim().CountTranscriptLines("request 1 define=2 object=0 period=3 flags=1 origin=0 interval=0 limit=0"), 1u);
+    const int before = images;
+    Sim().SetVariable("AIRSPEED SELECT INDICATED OR TRUE", 120);
+    RunFrame();
+    ASSERT_TRUE(WaitFor([&] { return images > before; }));
+    const std::vector<uint8_t> moved = Displays().Image("gauge1", 1);
+    EXPECT_EQ(moved.size(), 230400u);
+    EXPECT_NE(moved, atRest);
+    plugin.OnSimStop();
+}
+
+TEST_F(GaugePage, AFolderGaugeTakesItsTimeoutAndIsDrawnFromItsData) {
+    GaugeElement element(kNewerGauge);
+    element.node.SetAttribute(L"Timeout", L"0x64");
+    OpenGaugePage* page = AddGaugePage(&element);
+    EXPECT_FALSE(TraceHas(L"loading debug data"));
+    EXPECT_EQ(page->FramePeriod(), 100u);
+    EXPECT_GE(page->SimulatorVariables(), 3);
+
+    Displays().Plug("gauge1", DisplayKind::Gauge);
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    const std::vector<uint8_t> first = Displays().Image("gauge1", 1);
+    ASSERT_EQ(first.size(), 230400u);
+
+    plugin.OnSimStart();
+    const int before = images;
+    Sim().SetVariable("ELECTRICAL MASTER BATTERY", 1);
+    Sim().SetVariable("AIRSPEED INDICATED", 150);
+    RunFrame();
+    ASSERT_TRUE(WaitFor([&] { return images > before; }));
+    EXPECT_FLOAT_EQ(page->Evaluate(L"(A:Airspeed indicated,knots)"), 150.0f);
+    EXPECT_NE(Displays().Image("gauge1", 1), first);
+    plugin.OnSimStop();
+}
+
+TEST_F(GaugePage, SoftButtonsSendTheirBindingsAndLedsShowThem) {
+    GaugeElement element(L"no-such-gauge.xml");
+    element.Button(L"1", L"SWAP", L"COM_STBY_RADIO_SWAP")
+        .Button(L"2", L"AP", L"AP_MASTER")
+        .Button(L"2", L"GEAR", L"GEAR_TOGGLE")  // a second Id 2: ignored
+        .Button(L"7", L"SEVEN", L"PAUSE_TOGGLE");  // no seventh button
+    OpenGaugePage* page = AddGaugePage(&element);
+    Displays().Plug("gauge1", DisplayKind::Gauge);
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    EXPECT_EQ(Displays().Leds("gauge1", 1), (std::array<bool, 6>{true, true, false, false, false, false}));
+
+    for (uint32_t bit = 0x20; bit <= 0x400; bit <<= 1) ASSERT_TRUE(Displays().Press("gauge1", bit));
+    Displays().WaitIdle();
+    EXPECT_EQ(Transmitted(), (std::vector<std::string>{"COM_STBY_RADIO_SWAP", "AP_MASTER"}));
+    EXPECT_TRUE(TraceHas(L"CPage_OPTAL_Gauge::OnButtonPress(SoftButton_6)\n"));
+
+    // The built-in gauge's Up and Down step its G:Var1 by script; they send nothing.
+    ASSERT_TRUE(Displays().Press("gauge1", SoftButton_Up));
+    ASSERT_TRUE(Displays().Press("gauge1", SoftButton_Up));
+    ASSERT_TRUE(Displays().Press("gauge1", SoftButton_Down));
+    Displays().WaitIdle();
+    EXPECT_FLOAT_EQ(page->Evaluate(L"(G:Var1)"), -1.0f);
+    EXPECT_EQ(Transmitted().size(), 2u);
+}
+
+TEST_F(GaugePage, TheStoredGaugeNameDecidesWhichPageAPanelOpensOn) {
+    GaugeElement newer(kNewerGauge), older(kOlderGauge);
+    OpenGaugePage* first = AddGaugePage(&newer);  // a gauge of the newer format has no name
+    OpenGaugePage* second = AddGaugePage(&older);
+    ASSERT_EQ(first->GaugeName(), L"");
+    ASSERT_EQ(second->GaugeName(), L"Airspeed (older format)");
+    // By the plugin's order the first panel would open on the first page and the second panel
+    // on the second.
+    plugin.StoreGaugeName(L"GP-A", second->GaugeName());
+    plugin.StoreGaugeName(L"GP-B", L"Some other gauge");
+    Displays().Plug("gauge1", DisplayKind::Gauge, L"GP-A");
+    Displays().Plug("gauge2", DisplayKind::Gauge, L"GP-B");
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    EXPECT_EQ(Displays().ActivePage("gauge1"), std::optional<uint32_t>(2));
+    EXPECT_EQ(Displays().Pages("gauge2"), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(Displays().ActivePage("gauge2"), std::nullopt);
+    EXPECT_EQ(plugin.StoredGaugeName(L"GP-B"), L"Some other gauge");
+
+    // The user's page change is remembered for the panel.
+    ASSERT_TRUE(Displays().PageNext("gauge1"));
+    Displays().WaitIdle();
+    EXPECT_EQ(Displays().ActivePage("gauge1"), std::optional<uint32_t>(1));
+    EXPECT_EQ(plugin.StoredGaugeName(L"GP-A"), first->GaugeName());
+}
+
+TEST_F(GaugePage, OnSimStopEndsTheRenderThreadWhileFramesAreDrawnAndSent) {
+    GaugeElement element(L"no-such-gauge.xml");
+    element.node.SetAttribute(L"Timeout", L"1x1");  // a frame every millisecond
+    OpenGaugePage* page = AddGaugePage(&element);
+    Displays().Plug("gauge1", DisplayKind::Gauge);
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    const size_t count = static_cast<size_t>(page->SimulatorVariables());
+    ASSERT_GT(count, 0u);
+
+    for (int round = 0; round < 2; ++round) {  // stopped, then started afresh
+        plugin.OnSimStart();
+        ASSERT_TRUE(page->HasRenderThread());
+        std::atomic<bool> feeding{true};
+        // New data all the time, and the panel's buttons running scripts under the render lock.
+        std::thread feeder([&] {
+            std::vector<float> block(count);
+            for (int step = 0; feeding; ++step) {
+                std::fill(block.begin(), block.end(), float(step % 2 ? 60 : 180));
+                page->OnSimRecieveData(block.data(), uint32_t(block.size() * sizeof(float)));
+                if (step % 8 == 0) Displays().Press("gauge1", SoftButton_Up);
+                SwitchToThread();
+            }
+        });
+        const int before = images;
+        ASSERT_TRUE(WaitFor([&] { return images >= before + 5; }));
+        plugin.OnSimStop();
+        EXPECT_FALSE(page->HasRenderThread());
+        feeding = false;
+        feeder.join();
+    }
+    plugin.OnSimStop();  // nothing left to stop
+    EXPECT_FALSE(TraceHas(kTerminated));
+}
