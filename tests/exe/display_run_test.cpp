@@ -173,3 +173,25 @@ TEST_F(DisplayRun, EachPageTunesTheAircraftWithTheWheel) {
         ASSERT_NE(at, std::string::npos) << event << " in order\n" << transcript;
     }
 }
+
+TEST_F(DisplayRun, TextAndGaugePagesAreNumberedInFileOrderAndThePanelsFollow) {
+    program.WriteFile(L"PluginPages.xml", "<Pages><Talvo><ComNav/><Adf/></Talvo><Gauge/></Pages>");
+    program.WriteScenario(
+        "0 run\n"
+        "200 simstart\n"
+        "0 display text1 plug\n"
+        "0 display gauge1 plug\n");
+    program.Start(L"-r");
+    // Page ids 1-3 with definition ids 2-4 (COM, ADF, gauge), then the four panels with 5-8.
+    ASSERT_TRUE(program.WaitForTranscript("request 8 define=8", kWaitMs)) << program.Transcript();
+    const std::string transcript = program.Transcript();
+    for (const char* request : {"request 1 define=2", "request 2 define=3", "request 3 define=4", "request 5 define=5"}) {
+        EXPECT_NE(transcript.find(request), std::string::npos) << request << "\n" << transcript;
+    }
+    // Each device shows the first page of its own kind; the gauge panel receives whole frames.
+    EXPECT_TRUE(program.WaitForDisplayRecord("gauge1 page 3 image 230400 bytes", kWaitMs)) << program.DisplayRecord();
+    const std::string record = program.DisplayRecord();
+    EXPECT_NE(record.find("text1 page 1 added as active"), std::string::npos) << record;
+    EXPECT_NE(record.find("gauge1 page 3 added as active"), std::string::npos) << record;
+    EXPECT_EQ(record.find("misuse"), std::string::npos) << record;
+}
