@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <objbase.h>
-#include <shlobj.h>
 #include <windows.h>
 
 #include <fstream>
@@ -56,13 +55,6 @@ const char* const kProgramming = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 constexpr const char* kDark = "........ ........ ........";
-
-std::wstring ProgrammingFolder() {
-    wchar_t documents[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, SHGFP_TYPE_CURRENT, documents);
-    return std::wstring(documents) + L"\\Keyform Profiles";
-}
-std::wstring ProgrammingFile() { return ProgrammingFolder() + L"\\TesraProgramming.xml"; }
 
 std::vector<std::string> Written(const std::wstring& path) { return ReportTexts(path, BacklitLampText); }
 

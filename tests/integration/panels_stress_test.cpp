@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <objbase.h>
-#include <shlobj.h>
 #include <windows.h>
 
 #include <atomic>
@@ -65,13 +64,6 @@ const char* const kProgramming = R"(<?xml version="1.0" encoding="utf-8"?>
   </Tesra>
 </KeyformProfiles>
 )";
-
-std::wstring ProgrammingFolder() {
-    wchar_t documents[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, SHGFP_TYPE_CURRENT, documents);
-    return std::wstring(documents) + L"\\Keyform Profiles";
-}
-std::wstring ProgrammingFile() { return ProgrammingFolder() + L"\\TesraProgramming.xml"; }
 
 // Each device with controls, its input reports and the client event one press of it sends.
 // The steady radio tunes COM1, the re-plugged one NAV1; the multi panels step the trim up and

@@ -1,6 +1,7 @@
 #include "tests/support/panel_chain.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <atomic>
@@ -45,6 +46,13 @@ std::string LastReportText(const std::wstring& path, ReportText text) {
 bool ComesToShow(const std::wstring& path, ReportText text, const std::string& expected) {
     return WaitFor([&] { return LastReportText(path, text) == expected; });
 }
+
+std::wstring ProgrammingFolder() {
+    wchar_t documents[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, SHGFP_TYPE_CURRENT, documents);
+    return std::wstring(documents) + L"\\Keyform Profiles";
+}
+std::wstring ProgrammingFile() { return ProgrammingFolder() + L"\\TesraProgramming.xml"; }
 
 namespace {
 std::atomic<uint32_t> g_ticks{1000};

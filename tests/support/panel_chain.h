@@ -49,6 +49,10 @@ std::string LastReportText(const std::wstring& path, ReportText text);
 // Waits until the last report written to the device reads as expected.
 bool ComesToShow(const std::wstring& path, ReportText text, const std::string& expected);
 
+// Where the backlit panels read their lamp programming: the folder, and the file in it.
+std::wstring ProgrammingFolder();
+std::wstring ProgrammingFile();
+
 // A clock that moves a second on every reading, so that a knob filter never drops a step.
 uint32_t SlowClock();
 
