@@ -117,6 +117,7 @@ add_executable(nuvik_integration_tests
   tests/integration/gauge_image_test.cpp
   tests/integration/gauge_loader_test.cpp
   tests/integration/gauge_renderer_test.cpp
+  tests/support/panel_chain.cpp
 )
 target_link_libraries(nuvik_integration_tests PRIVATE nuvik_test_support nuvik_sim_emulator nuvik_virtual_panels
   GTest::gtest_main)

@@ -5,30 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <objbase.h>
-#include <shlobj.h>
 #include <windows.h>
 
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "emulator/panels/backlit_lamp_text.h"
 #include "emulator/panels/virtual_backlit_panel.h"
 #include "emulator/panels/virtual_multi_panel.h"
 #include "emulator/panels/virtual_panels.h"
-#include "emulator/simulator/simconnect_emulator_table.h"
 #include "panels/backlit_lamps.h"
 #include "panels/backlit_panel.h"
-#include "plugin/nuvik_flight_plugin.h"
 #include "tests/support/known_state.h"
+#include "tests/support/panel_chain.h"
 #include "tests/support/trace_capture.h"
 #include "tests/support/wait_for.h"
 
 namespace {
-
-emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
 
 const wchar_t* const kBacklitA = L"\\\\?\\hid#vid_f3a1&pid_5204#backlit-a#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 const wchar_t* const kBacklitB = L"\\\\?\\hid#vid_f3a1&pid_5204#backlit-b#{4d1e55b2-f16f-11cf-88cb-001111000030}";
@@ -62,41 +56,11 @@ const char* const kProgramming = R"(<?xml version="1.0" encoding="utf-8"?>
 
 constexpr const char* kDark = "........ ........ ........";
 
-std::wstring ProgrammingFolder() {
-    wchar_t documents[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, SHGFP_TYPE_CURRENT, documents);
-    return std::wstring(documents) + L"\\Keyform Profiles";
-}
-std::wstring ProgrammingFile() { return ProgrammingFolder() + L"\\TesraProgramming.xml"; }
+std::vector<std::string> Written(const std::wstring& path) { return ReportTexts(path, BacklitLampText); }
 
-class TestPlugin : public NuvikFlightPlugin {
-public:
-    using NuvikFlightPlugin::m_backlitPanel;
-    std::function<void()> afterInitialize = [] {};
-    bool OnInitialize() override {
-        const bool result = NuvikFlightPlugin::OnInitialize();
-        afterInitialize();
-        return result;
-    }
-    HWND Window() const { return m_hWnd; }
-};
+std::string LastLamps(const std::wstring& path) { return LastReportText(path, BacklitLampText); }
 
-size_t TranscriptCount(const std::string& part) { return Sim().CountTranscriptLines(part); }
-
-std::vector<std::string> Written(const std::wstring& path) {
-    std::vector<std::string> texts;
-    for (const auto& report : virtual_panels::FeatureReportsWritten(path)) texts.push_back(BacklitLampText(report));
-    return texts;
-}
-
-std::string LastLamps(const std::wstring& path) {
-    const auto written = Written(path);
-    return written.empty() ? std::string("(nothing)") : written.back();
-}
-
-bool Shows(const std::wstring& path, const std::string& lamps) {
-    return WaitFor([&] { return LastLamps(path) == lamps; });
-}
+bool Shows(const std::wstring& path, const std::string& lamps) { return ComesToShow(path, BacklitLampText, lamps); }
 
 class BacklitPanelChain : public ::testing::Test {
 protected:
@@ -113,23 +77,6 @@ protected:
         RemoveDirectoryW(ProgrammingFolder().c_str());
         CoUninitialize();
     }
-
-    // Runs the add-on on this thread while the script runs on another; the simulator quits when
-    // the script is done.
-    void RunWith(TestPlugin& plugin, const std::function<void()>& script) {
-        std::thread driver;
-        plugin.afterInitialize = [&] {
-            const std::string request = "request " + std::to_string(plugin.m_backlitPanel.m_defineid) + " ";
-            const size_t before = TranscriptCount(request);
-            driver = std::thread([&, request, before] {
-                EXPECT_TRUE(WaitFor([&] { return TranscriptCount(request) > before; }));
-                script();
-                Sim().SendQuit();
-            });
-        };
-        plugin.Run(GetModuleHandleW(nullptr));
-        driver.join();
-    }
 };
 
 }  // namespace
@@ -138,8 +85,8 @@ TEST_F(BacklitPanelChain, EachPanelLightsItsProgrammedLampsWhileTheEngineBurns) 
     virtual_panels::Plug(VirtualBacklitPanel(kBacklitA, kSerialA));
     virtual_panels::Plug(VirtualBacklitPanel(kBacklitB, kSerialB));
     virtual_panels::Plug(VirtualMultiPanel(kMulti));
-    TestPlugin plugin;
-    RunWith(plugin, [&] {
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_backlitPanel, [&] {
         EXPECT_EQ(plugin.m_backlitPanel.OpenDeviceCount(), 2u);  // the multi panel is not the backlit panel's
         // Added: the start report, then dark until the simulator's values come.
         EXPECT_EQ(Written(kBacklitA), (std::vector<std::string>{"start", kDark}));
@@ -176,8 +123,8 @@ TEST_F(BacklitPanelChain, EachPanelLightsItsProgrammedLampsWhileTheEngineBurns) 
 
 TEST_F(BacklitPanelChain, APanelPluggedInLaterStaysDarkUntilAValueChanges) {
     virtual_panels::Plug(VirtualBacklitPanel(kBacklitB, kSerialB));
-    TestPlugin plugin;
-    RunWith(plugin, [&] {
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_backlitPanel, [&] {
         Sim().SetVariable("ENG ON FIRE:1", 1);
         Sim().RunFrame();
         // B shows the record has been handled before A comes.
@@ -209,8 +156,8 @@ TEST_F(BacklitPanelChain, APanelPluggedInLaterStaysDarkUntilAValueChanges) {
 TEST_F(BacklitPanelChain, WithoutItsProgrammingAPanelStaysDark) {
     DeleteFileW(ProgrammingFile().c_str());
     virtual_panels::Plug(VirtualBacklitPanel(kBacklitA, kSerialA));
-    TestPlugin plugin;
-    RunWith(plugin, [&] {
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_backlitPanel, [&] {
         Sim().SetVariable("ENG ON FIRE:1", 1);
         Sim().RunFrame();
         const std::string delivered = "deliver DATA request=" + std::to_string(plugin.m_backlitPanel.m_defineid) + " ";
@@ -249,8 +196,8 @@ TEST_F(BacklitPanelChain, OnlyWholeRecordsOfItsOwnRequestDriveTheLamps) {
 TEST_F(BacklitPanelChain, ARefusedVariableEndsOnlyItsGroup) {
     Sim().FailCalls("define");
     TraceCapture trace;
-    TestPlugin plugin;
-    RunWith(plugin, [] {});
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_backlitPanel, [] {});
     const std::string ours = "define " + std::to_string(plugin.m_backlitPanel.m_defineid) + " datum=";
     std::vector<std::string> tried;
     for (const std::string& line : Sim().Transcript()) {

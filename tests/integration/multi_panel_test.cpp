@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,14 +14,12 @@
 #include "emulator/panels/multi_display_text.h"
 #include "emulator/panels/virtual_multi_panel.h"
 #include "emulator/panels/virtual_panels.h"
-#include "emulator/simulator/simconnect_emulator_table.h"
-#include "plugin/nuvik_flight_plugin.h"
+#include "panels/panel_ids.h"
 #include "tests/support/known_state.h"
+#include "tests/support/panel_chain.h"
 #include "tests/support/wait_for.h"
 
 namespace {
-
-emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
 
 const wchar_t* const kMultiA = L"\\\\?\\hid#vid_f3a1&pid_5202#multi-a#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 const wchar_t* const kMultiB = L"\\\\?\\hid#vid_f3a1&pid_5202#multi-b#{4d1e55b2-f16f-11cf-88cb-001111000030}";
@@ -35,28 +32,9 @@ constexpr uint8_t kEncoderUp = 0x20, kEncoderDown = 0x40, kApButton = 0x80;
 constexpr uint8_t kHdgButton = 0x01;
 constexpr uint8_t kFlapsDown = 0x02, kTrimUp = 0x08;
 
-class TestPlugin : public NuvikFlightPlugin {
-public:
-    using NuvikFlightPlugin::m_multiPanel;
-    std::function<void()> afterInitialize = [] {};
-    bool OnInitialize() override {
-        const bool result = NuvikFlightPlugin::OnInitialize();
-        afterInitialize();
-        return result;
-    }
-    HWND Window() const { return m_hWnd; }
-};
+std::string LastDisplay(const std::wstring& path) { return LastReportText(path, MultiDisplayText); }
 
-size_t TranscriptCount(const std::string& part) { return Sim().CountTranscriptLines(part); }
-
-std::string LastDisplay(const std::wstring& path) {
-    const auto written = virtual_panels::FeatureReportsWritten(path);
-    return written.empty() ? std::string("(nothing)") : MultiDisplayText(written.back());
-}
-
-bool Shows(const std::wstring& path, const std::string& text) {
-    return WaitFor([&] { return LastDisplay(path) == text; });
-}
+bool Shows(const std::wstring& path, const std::string& text) { return ComesToShow(path, MultiDisplayText, text); }
 
 // A press as a device sends it: the control's bit, then released, the selector staying.
 void Press(const std::wstring& path, uint8_t selector, uint8_t b1, uint8_t b2, uint8_t b3) {
@@ -83,25 +61,6 @@ protected:
         Sim().SetVariable("AUTOPILOT HEADING LOCK DIR", 270);
         Sim().SetVariable("NAV OBS:1", 45);
     }
-
-    // Runs the add-on on this thread while the script runs on another; the simulator quits when
-    // the script is done.
-    void RunWith(TestPlugin& plugin, const std::function<void()>& script) {
-        std::thread driver;
-        plugin.afterInitialize = [&] {
-            // The panels ask for their data as the simulation starts, which the add-on's thread
-            // handles once its loop runs: a frame run before that would bring them nothing.
-            const std::string request = "request " + std::to_string(plugin.m_multiPanel.m_defineid) + " ";
-            const size_t before = TranscriptCount(request);
-            driver = std::thread([&, request, before] {
-                EXPECT_TRUE(WaitFor([&] { return TranscriptCount(request) > before; }));
-                script();
-                Sim().SendQuit();
-            });
-        };
-        plugin.Run(GetModuleHandleW(nullptr));
-        driver.join();
-    }
 };
 
 }  // namespace
@@ -111,8 +70,8 @@ TEST_F(MultiPanelChain, SetsTheAltitudeTargetAndEngagesHeading) {
     virtual_panels::SetFeatureState(kMultiA, {0, kAlt, 0, 0});
     const PanelUsbIds& ids = GetPanelUsbIds();
     virtual_panels::Plug({kRadio, ids.vendorId, ids.radioProductId, L"R-1", 4, 23});
-    TestPlugin plugin;
-    RunWith(plugin, [&] {
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_multiPanel, [&] {
         EXPECT_EQ(plugin.m_multiPanel.OpenDeviceCount(), 1u);  // the radio panel is not the multi panel's
         Sim().RunFrame();
         EXPECT_TRUE(Shows(kMultiA, "ALT 12000 | VS -1500 |")) << LastDisplay(kMultiA);
@@ -154,8 +113,8 @@ TEST_F(MultiPanelChain, SetsTheAltitudeTargetAndEngagesHeading) {
 TEST_F(MultiPanelChain, FailedAvionicsBlankTheDisplaysAndSilenceTheAutopilotControls) {
     virtual_panels::Plug(VirtualMultiPanel(kMultiA));
     virtual_panels::SetFeatureState(kMultiA, {0, kAlt, 0, 0});
-    TestPlugin plugin;
-    RunWith(plugin, [&] {
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_multiPanel, [&] {
         Sim().SetVariable("AUTOPILOT MASTER", 1);
         Sim().RunFrame();
         EXPECT_TRUE(Shows(kMultiA, "ALT 12000 | VS -1500 | AP")) << LastDisplay(kMultiA);
@@ -186,8 +145,8 @@ TEST_F(MultiPanelChain, ShortReportsAreIgnoredOrCutNeverOverrun) {
     six.featureReportLength = 6;
     virtual_panels::Plug(eleven);
     virtual_panels::Plug(six);
-    TestPlugin plugin;
-    RunWith(plugin, [&] {
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_multiPanel, [&] {
         Sim().SetVariable("AUTOPILOT MASTER", 1);
         Sim().RunFrame();
         EXPECT_TRUE(Shows(kElevenBytes, "ALT 12000 | VS -1500 |")) << LastDisplay(kElevenBytes);
@@ -207,8 +166,8 @@ TEST_F(MultiPanelChain, ShortReportsAreIgnoredOrCutNeverOverrun) {
 
 TEST_F(MultiPanelChain, HotPlugWhileDataFlows) {
     static constexpr int kStepsOnA = 200;
-    TestPlugin plugin;
-    RunWith(plugin, [&] {
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_multiPanel, [&] {
         Sim().RunFrame();
         virtual_panels::Plug(VirtualMultiPanel(kMultiA));
         virtual_panels::SetFeatureState(kMultiA, {0, kAlt, 0, 0});

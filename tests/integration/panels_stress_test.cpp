@@ -7,15 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <objbase.h>
-#include <shlobj.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,15 +25,12 @@
 #include "emulator/panels/virtual_multi_panel.h"
 #include "emulator/panels/virtual_panels.h"
 #include "emulator/panels/virtual_switch_panel.h"
-#include "emulator/simulator/simconnect_emulator_table.h"
 #include "panels/panel_ids.h"
-#include "plugin/nuvik_flight_plugin.h"
 #include "tests/support/known_state.h"
+#include "tests/support/panel_chain.h"
 #include "tests/support/wait_for.h"
 
 namespace {
-
-emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
 
 constexpr int kPlugRounds = 50;
 constexpr int kPressesPerRound = 3;  // on each re-plugged device with controls, per round
@@ -70,13 +64,6 @@ const char* const kProgramming = R"(<?xml version="1.0" encoding="utf-8"?>
   </Tesra>
 </KeyformProfiles>
 )";
-
-std::wstring ProgrammingFolder() {
-    wchar_t documents[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, SHGFP_TYPE_CURRENT, documents);
-    return std::wstring(documents) + L"\\Keyform Profiles";
-}
-std::wstring ProgrammingFile() { return ProgrammingFolder() + L"\\TesraProgramming.xml"; }
 
 // Each device with controls, its input reports and the client event one press of it sends.
 // The steady radio tunes COM1, the re-plugged one NAV1; the multi panels step the trim up and
@@ -141,29 +128,6 @@ const std::wstring* const kReplugged[] = {&kRadioReplugged, &kMultiReplugged, &k
 const std::wstring* const kAll[] = {&kRadioSteady,  &kRadioReplugged,  &kMultiSteady,   &kMultiReplugged,
                                     &kSwitchSteady, &kSwitchReplugged, &kBacklitSteady, &kBacklitReplugged};
 
-size_t TranscriptCount(const std::string& part) { return Sim().CountTranscriptLines(part); }
-
-std::string LastWritten(const std::wstring& path, std::string (*text)(const std::vector<uint8_t>&)) {
-    const auto written = virtual_panels::FeatureReportsWritten(path);
-    return written.empty() ? std::string("(nothing)") : text(written.back());
-}
-
-bool Shows(const std::wstring& path, std::string (*text)(const std::vector<uint8_t>&), const std::string& expected) {
-    return WaitFor([&] { return LastWritten(path, text) == expected; });
-}
-
-DWORD ThreadCount() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    DWORD count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    }
-    CloseHandle(snapshot);
-    return count;
-}
-
 // Long-lived locks that may first be contended during the run: the four panels' locks, the
 // emulated simulator's and the virtual panels' (std::mutex). The threading runtime gives such a
 // lock a wait event the first time two threads meet on it and keeps it for the lock's life
@@ -210,25 +174,6 @@ size_t HandleCount() {
     return count;
 }
 
-// A clock that moves a second on every reading, so that the radio's knob filter never drops a step.
-std::atomic<uint32_t> g_ticks{1000};
-uint32_t SlowClock() { return g_ticks += 1000; }
-
-class TestPlugin : public NuvikFlightPlugin {
-public:
-    using NuvikFlightPlugin::m_backlitPanel;
-    using NuvikFlightPlugin::m_multiPanel;
-    using NuvikFlightPlugin::m_radioPanel;
-    using NuvikFlightPlugin::m_switchPanel;
-    std::function<void()> afterInitialize = [] {};
-    bool OnInitialize() override {
-        const bool result = NuvikFlightPlugin::OnInitialize();
-        afterInitialize();
-        return result;
-    }
-    HWND Window() const { return m_hWnd; }
-};
-
 // How far the run has come, for the watchdog to tell.
 std::atomic<int> g_roundsDone{-1};
 
@@ -273,33 +218,16 @@ protected:
         RemoveDirectoryW(ProgrammingFolder().c_str());
         CoUninitialize();
     }
-
-    // Runs the add-on on this thread while the script runs on another; the simulator quits when
-    // the script is done.
-    void RunWith(TestPlugin& plugin, const std::function<void()>& script) {
-        std::thread driver;
-        plugin.afterInitialize = [&] {
-            // The backlit panel asks for its data last as the simulation starts.
-            const std::string request = "request " + std::to_string(plugin.m_backlitPanel.m_defineid) + " ";
-            const size_t before = TranscriptCount(request);
-            driver = std::thread([&, request, before] {
-                EXPECT_TRUE(WaitFor([&] { return TranscriptCount(request) > before; }));
-                script();
-                Sim().SendQuit();
-            });
-        };
-        plugin.Run(GetModuleHandleW(nullptr));
-        driver.join();
-    }
 };
 
 }  // namespace
 
 TEST_F(PanelsStress, FourPanelsWithDataInputAndFiftyReplugs) {
     Watchdog watchdog(120000);
-    TestPlugin plugin;
+    PanelChainPlugin plugin;
     plugin.m_radioPanel.SetClock(SlowClock);
-    RunWith(plugin, [&] {
+    // The backlit panel asks for its data last as the simulation starts: all four have by then.
+    RunWith(plugin, plugin.m_backlitPanel, [&] {
         const HWND window = plugin.Window();
         Sim().RunFrame();
         // One round first, so that what the first device of a kind loads once for good (the XML
@@ -315,7 +243,7 @@ TEST_F(PanelsStress, FourPanelsWithDataInputAndFiftyReplugs) {
         // The switch panels act on input only once they have the aircraft's record.
         Sim().SetVariable("NAV DME:1", 1);
         Sim().RunFrame();
-        ASSERT_TRUE(Shows(kSwitchSteady, SwitchLampText, "GEAR N:green L:green R:green"));
+        ASSERT_TRUE(ComesToShow(kSwitchSteady, SwitchLampText, "GEAR N:green L:green R:green"));
         const size_t followedBefore = [] {
             size_t sum = 0;
             for (const char* event : kFollowedSwitchEvents) sum += TranscriptCount(event);
@@ -404,20 +332,21 @@ TEST_F(PanelsStress, FourPanelsWithDataInputAndFiftyReplugs) {
         Sim().RunFrame();
         Sim().SetVariable("ENG ON FIRE:1", 1);
         Sim().RunFrame();
-        EXPECT_TRUE(Shows(kRadioSteady, RadioDisplayText, "118.50 121.90 | 110.50 113.90"))
-            << LastWritten(kRadioSteady, RadioDisplayText);
-        EXPECT_TRUE(Shows(kRadioReplugged, RadioDisplayText, "110.50 113.90 | 110.50 113.90"))
-            << LastWritten(kRadioReplugged, RadioDisplayText);
+        EXPECT_TRUE(ComesToShow(kRadioSteady, RadioDisplayText, "118.50 121.90 | 110.50 113.90"))
+            << LastReportText(kRadioSteady, RadioDisplayText);
+        EXPECT_TRUE(ComesToShow(kRadioReplugged, RadioDisplayText, "110.50 113.90 | 110.50 113.90"))
+            << LastReportText(kRadioReplugged, RadioDisplayText);
         for (const std::wstring* path : {&kMultiSteady, &kMultiReplugged}) {
-            EXPECT_TRUE(Shows(*path, MultiDisplayText, "ALT 12000 | VS -1500 |")) << LastWritten(*path, MultiDisplayText);
+            EXPECT_TRUE(ComesToShow(*path, MultiDisplayText, "ALT 12000 | VS -1500 |"))
+                << LastReportText(*path, MultiDisplayText);
         }
         for (const std::wstring* path : {&kSwitchSteady, &kSwitchReplugged}) {
-            EXPECT_TRUE(Shows(*path, SwitchLampText, "GEAR N:green L:green R:green"))
-                << LastWritten(*path, SwitchLampText);
+            EXPECT_TRUE(ComesToShow(*path, SwitchLampText, "GEAR N:green L:green R:green"))
+                << LastReportText(*path, SwitchLampText);
         }
         for (const std::wstring* path : {&kBacklitSteady, &kBacklitReplugged}) {
-            EXPECT_TRUE(Shows(*path, BacklitLampText, "...R.... G....... ........"))
-                << LastWritten(*path, BacklitLampText);
+            EXPECT_TRUE(ComesToShow(*path, BacklitLampText, "...R.... G....... ........"))
+                << LastReportText(*path, BacklitLampText);
         }
 
         for (const std::wstring* path : kAll) PullOut(window, *path, false);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,13 +19,11 @@
 #include "emulator/panels/virtual_panels.h"
 #include "emulator/simulator/simconnect_emulator_table.h"
 #include "panels/panel_ids.h"
-#include "plugin/nuvik_flight_plugin.h"
 #include "tests/support/known_state.h"
+#include "tests/support/panel_chain.h"
 #include "tests/support/wait_for.h"
 
 namespace {
-
-emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
 
 const wchar_t* const kRadioA = L"\\\\?\\hid#vid_f3a1&pid_5201#radio-a#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 const wchar_t* const kRadioB = L"\\\\?\\hid#vid_f3a1&pid_5201#radio-b#{4d1e55b2-f16f-11cf-88cb-001111000030}";
@@ -43,32 +40,9 @@ VirtualPanelSpec RadioPanel(const std::wstring& path) {
     return {path, ids.vendorId, ids.radioProductId, L"R-1", 4, 23};
 }
 
-// A clock that moves a second on every reading, so that the knob filter never drops a step.
-std::atomic<uint32_t> g_ticks{1000};
-uint32_t SlowClock() { return g_ticks += 1000; }
+std::string LastDisplay(const std::wstring& path) { return LastReportText(path, RadioDisplayText); }
 
-class TestPlugin : public NuvikFlightPlugin {
-public:
-    using NuvikFlightPlugin::m_radioPanel;
-    std::function<void()> afterInitialize = [] {};
-    bool OnInitialize() override {
-        const bool result = NuvikFlightPlugin::OnInitialize();
-        afterInitialize();
-        return result;
-    }
-    HWND Window() const { return m_hWnd; }
-};
-
-size_t TranscriptCount(const std::string& part) { return Sim().CountTranscriptLines(part); }
-
-std::string LastDisplay(const std::wstring& path) {
-    const auto written = virtual_panels::FeatureReportsWritten(path);
-    return written.empty() ? std::string("(nothing)") : RadioDisplayText(written.back());
-}
-
-bool Shows(const std::wstring& path, const std::string& text) {
-    return WaitFor([&] { return LastDisplay(path) == text; });
-}
+bool Shows(const std::wstring& path, const std::string& text) { return ComesToShow(path, RadioDisplayText, text); }
 
 // One knob step or button press as a device sends it: the step or the press, then knobs at
 // rest and buttons released (byte 2 bits 6 and 7).
@@ -89,43 +63,12 @@ void PowerOn() {
     Sim().SetVariable("ELECTRICAL MASTER BATTERY", 1);
 }
 
-DWORD ThreadCount() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    DWORD count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    }
-    CloseHandle(snapshot);
-    return count;
-}
-
 class RadioPanelChain : public ::testing::Test {
 protected:
     void SetUp() override {
         StartWithFreshSimulator();
         StartWithNoPanels();
         Sim().SetRunning(true);
-    }
-
-    // Runs the add-on on this thread while the script runs on another; the simulator quits when
-    // the script is done.
-    void RunWith(TestPlugin& plugin, const std::function<void()>& script) {
-        std::thread driver;
-        plugin.afterInitialize = [&] {
-            // The panels ask for their data as the simulation starts, which the add-on's thread
-            // handles once its loop runs: a frame run before that would bring them nothing.
-            const std::string request = "request " + std::to_string(plugin.m_radioPanel.m_defineid) + " ";
-            const size_t before = TranscriptCount(request);
-            driver = std::thread([&, request, before] {
-                EXPECT_TRUE(WaitFor([&] { return TranscriptCount(request) > before; }));
-                script();
-                Sim().SendQuit();
-            });
-        };
-        plugin.Run(GetModuleHandleW(nullptr));
-        driver.join();
     }
 };
 
@@ -134,9 +77,9 @@ protected:
 TEST_F(RadioPanelChain, ShowsTheSimulatorsRadiosAndTunesThem) {
     virtual_panels::Plug(RadioPanel(kRadioA));
     virtual_panels::SetFeatureState(kRadioA, {0, kUpperCom1, kLowerNav1, 0});
-    TestPlugin plugin;
+    PanelChainPlugin plugin;
     plugin.m_radioPanel.SetClock(SlowClock);
-    RunWith(plugin, [&] {
+    RunWith(plugin, plugin.m_radioPanel, [&] {
         PowerOn();
         Sim().SetVariable("COM ACTIVE FREQUENCY:1", 118.5);
         Sim().SetVariable("COM STANDBY FREQUENCY:1", 121.9);
@@ -198,9 +141,9 @@ TEST_F(RadioPanelChain, NoTransmitSilencesTheKnobsButNotTheDisplays) {
     virtual_panels::Plug(RadioPanel(kRadioA));
     virtual_panels::SetFeatureState(kRadioA, {0, kUpperCom1, kLowerNav1, 0});
     {
-        TestPlugin plugin;
+        PanelChainPlugin plugin;
         plugin.m_radioPanel.SetClock(SlowClock);
-        RunWith(plugin, [&] {
+        RunWith(plugin, plugin.m_radioPanel, [&] {
             PowerOn();
             Sim().SetVariable("COM ACTIVE FREQUENCY:1", 118.5);
             Sim().RunFrame();
@@ -213,8 +156,8 @@ TEST_F(RadioPanelChain, NoTransmitSilencesTheKnobsButNotTheDisplays) {
 }
 
 TEST_F(RadioPanelChain, HotPlugThroughTheMessageWindow) {
-    TestPlugin plugin;
-    RunWith(plugin, [&] {
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_radioPanel, [&] {
         PowerOn();
         Sim().RunFrame();
         virtual_panels::Plug(RadioPanel(kRadioA));
@@ -238,9 +181,9 @@ TEST_F(RadioPanelChain, HotPlugThroughTheMessageWindow) {
 
 TEST_F(RadioPanelChain, StressTwoPanelsWithDataAndHotPlug) {
     static constexpr int kStepsOnA = 400;
-    TestPlugin plugin;
+    PanelChainPlugin plugin;
     plugin.m_radioPanel.SetClock(SlowClock);
-    RunWith(plugin, [&] {
+    RunWith(plugin, plugin.m_radioPanel, [&] {
         PowerOn();
         Sim().RunFrame();
         const DWORD threadsBefore = ThreadCount();

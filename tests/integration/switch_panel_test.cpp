@@ -6,23 +6,18 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "emulator/panels/switch_lamp_text.h"
 #include "emulator/panels/virtual_panels.h"
 #include "emulator/panels/virtual_switch_panel.h"
 #include "emulator/simulator/aircraft_systems.h"
-#include "emulator/simulator/simconnect_emulator_table.h"
-#include "plugin/nuvik_flight_plugin.h"
 #include "tests/support/known_state.h"
+#include "tests/support/panel_chain.h"
 #include "tests/support/wait_for.h"
 
 namespace {
-
-emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
 
 const wchar_t* const kSwitchA = L"\\\\?\\hid#vid_f3a1&pid_5203#switch-a#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 const wchar_t* const kSwitchB = L"\\\\?\\hid#vid_f3a1&pid_5203#switch-b#{4d1e55b2-f16f-11cf-88cb-001111000030}";
@@ -38,34 +33,11 @@ const char* const kDown = "GEAR N:green L:green R:green";
 const char* const kInTransit = "GEAR N:red L:red R:red";
 const char* const kUp = "GEAR N:off L:off R:off";
 
-class TestPlugin : public NuvikFlightPlugin {
-public:
-    using NuvikFlightPlugin::m_switchPanel;
-    std::function<void()> afterInitialize = [] {};
-    bool OnInitialize() override {
-        const bool result = NuvikFlightPlugin::OnInitialize();
-        afterInitialize();
-        return result;
-    }
-    HWND Window() const { return m_hWnd; }
-};
+std::vector<std::string> LampsWritten(const std::wstring& path) { return ReportTexts(path, SwitchLampText); }
 
-size_t TranscriptCount(const std::string& part) { return Sim().CountTranscriptLines(part); }
+std::string LastLamps(const std::wstring& path) { return LastReportText(path, SwitchLampText); }
 
-std::vector<std::string> LampsWritten(const std::wstring& path) {
-    std::vector<std::string> texts;
-    for (const auto& report : virtual_panels::FeatureReportsWritten(path)) texts.push_back(SwitchLampText(report));
-    return texts;
-}
-
-std::string LastLamps(const std::wstring& path) {
-    const auto written = LampsWritten(path);
-    return written.empty() ? std::string("(nothing)") : written.back();
-}
-
-bool Shows(const std::wstring& path, const std::string& text) {
-    return WaitFor([&] { return LastLamps(path) == text; });
-}
+bool Shows(const std::wstring& path, const std::string& text) { return ComesToShow(path, SwitchLampText, text); }
 
 bool SimHas(const char* variable, double value) {
     return WaitFor([&] { return Sim().GetVariable(variable) == value; });
@@ -77,23 +49,6 @@ protected:
         StartWithFreshSimulator();
         StartWithNoPanels();
         Sim().SetRunning(true);
-    }
-
-    // Runs the add-on on this thread while the script runs on another; the simulator quits when
-    // the script is done.
-    void RunWith(TestPlugin& plugin, const std::function<void()>& script) {
-        std::thread driver;
-        plugin.afterInitialize = [&] {
-            const std::string request = "request " + std::to_string(plugin.m_switchPanel.m_defineid) + " ";
-            const size_t before = TranscriptCount(request);
-            driver = std::thread([&, request, before] {
-                EXPECT_TRUE(WaitFor([&] { return TranscriptCount(request) > before; }));
-                script();
-                Sim().SendQuit();
-            });
-        };
-        plugin.Run(GetModuleHandleW(nullptr));
-        driver.join();
     }
 
     // Runs frames until the gear has travelled from one end to the other, waiting after each for
@@ -115,8 +70,8 @@ protected:
 // transit to off.
 TEST_F(SwitchPanelChain, BringsTheAircraftToTheSwitchesAndRaisesTheGear) {
     virtual_panels::Plug(VirtualSwitchPanel(kSwitchA));
-    TestPlugin plugin;
-    RunWith(plugin, [&] {
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_switchPanel, [&] {
         EXPECT_EQ(plugin.m_switchPanel.OpenDeviceCount(), 1u);
         // Avionics off, beacon, nav and landing lights on, the aircraft starting the other way.
         virtual_panels::InjectInput(kSwitchA, {0, kBattery | kAlternator, kBeacon | kNav | kLanding, kLeverDown});
@@ -152,8 +107,8 @@ TEST_F(SwitchPanelChain, BringsTheAircraftToTheSwitchesAndRaisesTheGear) {
 // followed switches back, and an input report of the wrong size is not one.
 TEST_F(SwitchPanelChain, AnyReportBringsTheSwitchesBackAndWrongSizesAreIgnored) {
     virtual_panels::Plug(VirtualSwitchPanel(kSwitchA));
-    TestPlugin plugin;
-    RunWith(plugin, [&] {
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_switchPanel, [&] {
         Sim().RunFrame();
         EXPECT_TRUE(Shows(kSwitchA, kDown)) << LastLamps(kSwitchA);
         virtual_panels::InjectInput(kSwitchA, {0, kBattery | kAlternator | kAvionics, kMagneto1, 0});
@@ -176,8 +131,8 @@ TEST_F(SwitchPanelChain, AnyReportBringsTheSwitchesBackAndWrongSizesAreIgnored) 
 // before the gear next moves; a device with a one-byte feature report gets one byte, never more.
 TEST_F(SwitchPanelChain, PanelsPluggedInShowTheGearAtOnce) {
     virtual_panels::Plug(VirtualSwitchPanel(kSwitchA));
-    TestPlugin plugin;
-    RunWith(plugin, [&] {
+    PanelChainPlugin plugin;
+    RunWith(plugin, plugin.m_switchPanel, [&] {
         Sim().RunFrame();
         EXPECT_TRUE(Shows(kSwitchA, kDown)) << LastLamps(kSwitchA);
         virtual_panels::InjectInput(kSwitchA, {0, kBattery | kAlternator | kAvionics, 0, kLeverUp});
