@@ -26,6 +26,7 @@
 #include "emulator/panels/virtual_panels.h"
 #include "emulator/panels/virtual_switch_panel.h"
 #include "panels/panel_ids.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/known_state.h"
 #include "tests/support/panel_chain.h"
 #include "tests/support/wait_for.h"
@@ -179,28 +180,6 @@ std::atomic<int> g_roundsDone{-1};
 
 // Ends the process with a failure when the run has not finished within the bound: a thread
 // stuck in a deadlock cannot be torn down, and the test must not hang.
-class Watchdog {
-public:
-    explicit Watchdog(DWORD boundMs) : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-        m_thread = std::thread([this, boundMs] {
-            if (WaitForSingleObject(m_done, boundMs) == WAIT_OBJECT_0) return;
-            std::printf("panels stress run still going after %lu ms, %d plug rounds done: a deadlock\n", boundMs,
-                        g_roundsDone.load());
-            std::fflush(stdout);
-            TerminateProcess(GetCurrentProcess(), 3);
-        });
-    }
-    ~Watchdog() {
-        SetEvent(m_done);
-        m_thread.join();
-        CloseHandle(m_done);
-    }
-
-private:
-    HANDLE m_done;
-    std::thread m_thread;
-};
-
 class PanelsStress : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -223,7 +202,8 @@ protected:
 }  // namespace
 
 TEST_F(PanelsStress, FourPanelsWithDataInputAndFiftyReplugs) {
-    Watchdog watchdog(120000);
+    Watchdog watchdog(120000,
+                      [] { return "panels stress run: " + std::to_string(g_roundsDone.load()) + " plug rounds done"; });
     PanelChainPlugin plugin;
     plugin.m_radioPanel.SetClock(SlowClock);
     // The backlit panel asks for its data last as the simulation starts: all four have by then.

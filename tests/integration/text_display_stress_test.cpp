@@ -33,6 +33,7 @@
 #include "pages/text/talvo_vorhdg_rules.h"
 #include "pages/text/talvo_xpndr_rules.h"
 #include "plugin/nuvik_flight_plugin.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/known_state.h"
 
 namespace {
@@ -156,29 +157,6 @@ std::atomic<int> g_userRounds{0};
 
 // Ends the process with a failure when the run has not finished within the bound: a thread
 // stuck in a deadlock cannot be torn down, and the test must not hang.
-class Watchdog {
-public:
-    explicit Watchdog(DWORD boundMs) : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-        m_thread = std::thread([this, boundMs] {
-            if (WaitForSingleObject(m_done, boundMs) == WAIT_OBJECT_0) return;
-            std::printf("text display stress run still going after %lu ms (%d data rounds, %d user rounds done): "
-                        "a deadlock\n",
-                        boundMs, g_dataRounds.load(), g_userRounds.load());
-            std::fflush(stdout);
-            TerminateProcess(GetCurrentProcess(), 3);
-        });
-    }
-    ~Watchdog() {
-        SetEvent(m_done);
-        m_thread.join();
-        CloseHandle(m_done);
-    }
-
-private:
-    HANDLE m_done;
-    std::thread m_thread;
-};
-
 // Lets the calling thread on only while it is at most kRoundsApart rounds ahead of the other.
 void KeepPace(int round, const std::atomic<int>& other) {
     while (round - other.load() > kRoundsApart) SwitchToThread();
@@ -205,7 +183,10 @@ protected:
 }  // namespace
 
 TEST_F(TextDisplayStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrives) {
-    Watchdog watchdog(60000);
+    Watchdog watchdog(60000, [] {
+        return "text display stress run: " + std::to_string(g_dataRounds.load()) + " data rounds, " +
+               std::to_string(g_userRounds.load()) + " user rounds done";
+    });
     EmulatedDisplays& displays = TheEmulatedDisplays();
     for (const char* device : kDevices) displays.Plug(device, DisplayKind::Text);
     for (size_t page = 0; page < kPageCount; ++page) {
