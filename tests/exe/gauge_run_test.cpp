@@ -6,8 +6,10 @@
 #include <objbase.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/exe/process_runner.h"
 #include "tests/support/display_service.h"
@@ -104,7 +106,8 @@ std::string CompareWithLabels(const std::wstring& framePath, const std::wstring&
 class GaugeRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+        comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));  // the frames are read through COM
+        ASSERT_TRUE(comStarted);
         RemoveOmnidispRegistryKey();  // the library beside the program is used
         ASSERT_EQ(service.registered, 0u);
         ASSERT_EQ(StartDisplayService(), 0u);
@@ -118,11 +121,12 @@ protected:
         quitter.Start(L"-q -s");
         quitter.WaitForExit(kExitTimeoutMs);
         program.WaitForExit(kExitTimeoutMs);
-        CoUninitialize();
+        if (comStarted) CoUninitialize();
     }
 
     RegisteredDisplayService service;
     ProgramUnderTest program{TestName(), true};
+    bool comStarted = false;
 };
 
 }  // namespace
