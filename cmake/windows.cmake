@@ -287,3 +287,25 @@ target_sources(nuvik_integration_tests PRIVATE tests/integration/gauge_page_test
 add_dependencies(nuvik_integration_tests nuvik_gauge_art)
 target_compile_definitions(nuvik_integration_tests PRIVATE NUVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # --- end of gauge page ---
+
+# --- sample configuration with gauge pages ---
+# The sample gauges where examples/PluginPages.xml looks for them, in the Gauges folder beside
+# the program: the newer-format gauge as its folder, the older-format one packed by gcab.
+set(NUVIK_SAMPLE_GAUGES ${CMAKE_BINARY_DIR}/Gauges)
+set(sample_cab_files Airspeed.xml ${NUVIK_DEBUG_GAUGE_IMAGES})
+list(TRANSFORM sample_cab_files PREPEND 1024/ REGEX "\\.bmp$")
+add_custom_command(OUTPUT ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab ${NUVIK_SAMPLE_GAUGES}/airspeed-newer/Airspeed.xml
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/examples/airspeed-newer
+          ${NUVIK_SAMPLE_GAUGES}/airspeed-newer
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab
+  COMMAND ${NUVIK_GCAB} -c -z ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab ${sample_cab_files}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/examples/airspeed-older
+  DEPENDS ${example_files}
+  COMMENT "Putting the sample gauges in the Gauges folder")
+add_custom_target(nuvik_sample_gauges ALL DEPENDS ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab)
+add_dependencies(nuvik_exe_tests nuvik_sample_gauges)
+target_sources(nuvik_exe_tests PRIVATE tests/exe/gauge_run_test.cpp tests/tool/png_pixels.cpp)
+target_include_directories(nuvik_exe_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_exe_tests PRIVATE windowscodecs)
+target_compile_definitions(nuvik_exe_tests PRIVATE NUVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# --- end of sample configuration with gauge pages ---
