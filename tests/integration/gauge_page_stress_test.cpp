@@ -205,17 +205,21 @@ TEST_F(GaugePageStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrivesA
     // neighbouring rounds differ and a mix of two is not a frame of either.
     auto dataOf = [variables](int round) { return std::vector<float>(variables, 40.0f + float(round % 97) * 3.0f); };
 
+    // Counted here and checked on the test's thread: assertions are not made on two threads at once.
+    std::atomic<int> refused{0};
     std::thread user([&] {
         std::mt19937 random(20261213);
         const uint32_t buttons[] = {SoftButton_Up, SoftButton_Down, SoftButton_Left, 0x20, 0x40, 0x400};
         for (int round = 0; round < kRounds; ++round) {
             KeepPace(round, g_dataRounds);
             const char* panel = kPanels[random() % std::size(kPanels)];
+            bool done = false;
             switch (random() % 4) {
-                case 0: EXPECT_TRUE(displays.PageNext(panel)) << panel; break;
-                case 1: EXPECT_TRUE(displays.PagePrev(panel)) << panel; break;
-                default: EXPECT_TRUE(displays.Press(panel, buttons[random() % std::size(buttons)])) << panel; break;
+                case 0: done = displays.PageNext(panel); break;
+                case 1: done = displays.PagePrev(panel); break;
+                default: done = displays.Press(panel, buttons[random() % std::size(buttons)]); break;
             }
+            if (!done) ++refused;
             // Keeps the library's queue short, so that its deliveries meet the frames all along.
             if (round % 8 == 7) displays.WaitIdle();
             g_userRounds = round + 1;
@@ -237,6 +241,7 @@ TEST_F(GaugePageStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrivesA
     }
     user.join();
     displays.WaitIdle();
+    EXPECT_EQ(refused.load(), 0) << "page changes and presses the library refused";
 
     // Nothing lost: new data once more, and each panel shows its page's frame of them.
     const std::vector<float> last = dataOf(kRounds);
