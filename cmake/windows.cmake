@@ -309,3 +309,12 @@ target_include_directories(nuvik_exe_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_exe_tests PRIVATE windowscodecs)
 target_compile_definitions(nuvik_exe_tests PRIVATE NUVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # --- end of sample configuration with gauge pages ---
+
+# --- gauge page under load ---
+target_sources(nuvik_integration_tests PRIVATE tests/integration/gauge_page_stress_test.cpp)
+add_executable(nuvik_bench_gauge_page bench/gauge_page_bench.cpp)
+target_include_directories(nuvik_bench_gauge_page PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_bench_gauge_page PRIVATE nuvik_display_emulator nuvik_sim_emulator nuvik_win)
+add_dependencies(nuvik_bench_gauge_page nuvik_gauge_art)
+nuvik_warnings(nuvik_bench_gauge_page)
+# --- end of gauge page under load ---

@@ -5,8 +5,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NUVIK_BUILD:-$root/build}
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-ninja -C "$build/win" nuvik_bench_radio nuvik_bench_panels nuvik_bench_gauge_render nuvik_bench_text_pages >/dev/null
+ninja -C "$build/win" nuvik_bench_radio nuvik_bench_panels nuvik_bench_gauge_render nuvik_bench_text_pages nuvik_bench_gauge_page >/dev/null
 source "$root/scripts/wine-env.sh" "$build/win"
 trap wine_env_stop EXIT
 wine_env_start
-(cd "$build/win" && wine nuvik_bench_radio.exe </dev/null && wine nuvik_bench_panels.exe </dev/null && wine nuvik_bench_gauge_render.exe </dev/null && wine nuvik_bench_text_pages.exe </dev/null)
+(cd "$build/win" && wine nuvik_bench_radio.exe </dev/null && wine nuvik_bench_panels.exe </dev/null && wine nuvik_bench_gauge_render.exe </dev/null && wine nuvik_bench_text_pages.exe </dev/null && wine nuvik_bench_gauge_page.exe </dev/null)

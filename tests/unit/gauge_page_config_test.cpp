@@ -54,11 +54,14 @@ TEST(GaugePageConfig, ParseConfigNumber) {
 }
 
 TEST(GaugePageConfig, FramePeriodComesFromTimeoutOrDefaults) {
-    const std::wstring hex = L"0x64", decimal = L"250", second = L"1x2", none = L"";
+    const std::wstring hex = L"0x64", decimal = L"250", second = L"1x2", none = L"", zero = L"0",
+                       wrapped = L"0xFFFFFFFF";
     EXPECT_EQ(FramePeriodFrom(&hex), 100);
     EXPECT_EQ(FramePeriodFrom(&decimal), 250);
     EXPECT_EQ(FramePeriodFrom(&second), 2);
-    EXPECT_EQ(FramePeriodFrom(&none), 0);
+    EXPECT_EQ(FramePeriodFrom(&none), 200);     // no period would be a busy loop
+    EXPECT_EQ(FramePeriodFrom(&zero), 200);
+    EXPECT_EQ(FramePeriodFrom(&wrapped), 200);  // -1 would never draw
     EXPECT_EQ(FramePeriodFrom(nullptr), 200);
 }
 

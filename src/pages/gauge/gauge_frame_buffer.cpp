@@ -24,4 +24,5 @@ void GaugeFrameBuffer::Publish() {
     }
     std::lock_guard<std::mutex> hold(m_lock);
     std::memcpy(m_sendBuffer.data(), m_drawn.data(), kGaugeFrameBytes);
+    if (m_publishHook) m_publishHook(m_sendBuffer.data(), m_sendBuffer.size());
 }

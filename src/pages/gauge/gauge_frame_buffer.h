@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "gauge/gauge_frame.h"
@@ -22,6 +24,10 @@ public:
     // the send lock is taken, so a panel being sent to waits only for the copy.
     void Publish();
     // Calls send(bytes, size) with the last finished frame, which stays unchanged meanwhile.
+    // Tests watch every frame that becomes the one sent: the hook is called with it under the
+    // send lock, before any panel can take it. Set it before the page draws its first frame.
+    using PublishHook = std::function<void(const uint8_t* pixels, size_t size)>;
+    void SetPublishHook(PublishHook hook) { m_publishHook = std::move(hook); }
     template <typename Send>
     void WithFrame(Send send) {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -34,4 +40,5 @@ private:
     // Guards m_sendBuffer. Taken inside the page's render lock, never the other way round.
     std::mutex m_lock;
     std::vector<uint8_t> m_sendBuffer;
+    PublishHook m_publishHook;  // fixed before the first frame
 };

@@ -54,7 +54,12 @@ int32_t ParseConfigNumber(std::wstring_view text) {
 }
 
 int32_t FramePeriodFrom(const std::wstring* timeout) {
-    return timeout ? ParseConfigNumber(*timeout) : kDefaultFramePeriodMs;
+    if (!timeout) return kDefaultFramePeriodMs;
+    // 0 (a Timeout without digits, a typo) would make the render thread spin without a pause, and
+    // a negative number (hexadecimal past 0x7FFFFFFF) would make it wait for ever: both take the
+    // default period instead.
+    const int32_t period = ParseConfigNumber(*timeout);
+    return period > 0 ? period : kDefaultFramePeriodMs;
 }
 
 bool IsButtonElement(const CXmlNode& element) {

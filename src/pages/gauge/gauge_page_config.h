@@ -24,7 +24,7 @@ inline constexpr int32_t kNumberedSoftButtons = 6;
 // read 0, and there is no sign. Digits beyond 32 bits wrap.
 int32_t ParseConfigNumber(std::wstring_view text);
 
-// The frame period a "Timeout" attribute gives; none gives the default.
+// The frame period a "Timeout" attribute gives; none, 0 or a negative number gives the default.
 int32_t FramePeriodFrom(const std::wstring* timeout);
 
 // A "Button" element's binding without its client event, which the page maps; none when "Id",
