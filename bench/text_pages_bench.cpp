@@ -21,6 +21,7 @@
 #include "host/simconnect_context.h"
 #include "pages/text/talvo_page_factory.h"
 #include "plugin/nuvik_flight_plugin.h"
+#include "tests/support/data_record.h"
 
 namespace {
 
@@ -33,17 +34,6 @@ struct BenchPage {
     const char* name;
     std::vector<uint8_t> records[2];
 };
-
-template <typename... Values>
-std::vector<uint8_t> Record(Values... values) {
-    std::vector<uint8_t> bytes;
-    auto put = [&bytes](auto value) {
-        const auto* raw = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), raw, raw + sizeof value);
-    };
-    (put(values), ...);
-    return bytes;
-}
 
 const BenchPage kPages[] = {
     {L"ComNav", "ComNav", {Record(0x1850, 0x2190, 0x0870, 0x1390), Record(0x1905, 0x2245, 0x0915, 0x1125)}},

@@ -30,6 +30,7 @@
 #include "plugin/nuvik_flight_plugin.h"
 #include "support/xml_node.h"
 #include "tests/support/known_state.h"
+#include "tests/support/stress_run.h"
 #include "tests/support/wait_for.h"
 
 namespace {
@@ -105,36 +106,6 @@ public:
 std::atomic<int> g_dataRounds{0};
 std::atomic<int> g_userRounds{0};
 
-// Ends the process with a failure when the run has not finished within the bound: a thread
-// stuck in a deadlock cannot be torn down, and the test must not hang.
-class Watchdog {
-public:
-    explicit Watchdog(DWORD boundMs) : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-        m_thread = std::thread([this, boundMs] {
-            if (WaitForSingleObject(m_done, boundMs) == WAIT_OBJECT_0) return;
-            std::printf("gauge page stress run still going after %lu ms (%d data rounds, %d user rounds done): "
-                        "a deadlock\n",
-                        boundMs, g_dataRounds.load(), g_userRounds.load());
-            std::fflush(stdout);
-            TerminateProcess(GetCurrentProcess(), 3);
-        });
-    }
-    ~Watchdog() {
-        SetEvent(m_done);
-        m_thread.join();
-        CloseHandle(m_done);
-    }
-
-private:
-    HANDLE m_done;
-    std::thread m_thread;
-};
-
-// Lets the calling thread on only while it is at most kRoundsApart rounds ahead of the other.
-void KeepPace(int round, const std::atomic<int>& other) {
-    while (round - other.load() > kRoundsApart) SwitchToThread();
-}
-
 // A "Gauge" element whose file is missing (the built-in gauge is shown), drawn every millisecond.
 void MakeGaugeElement(CXmlNode& node, bool labelled) {
     node.SetName(L"Gauge");
@@ -184,7 +155,10 @@ protected:
 }  // namespace
 
 TEST_F(GaugePageStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrivesAndFramesAreDrawn) {
-    Watchdog watchdog(120000);
+    Watchdog watchdog(120000, [] {
+        return "gauge page stress run: " + std::to_string(g_dataRounds.load()) + " data rounds, " +
+               std::to_string(g_userRounds.load()) + " user rounds done";
+    });
     EmulatedDisplays& displays = TheEmulatedDisplays();
     for (const char* panel : kPanels) displays.Plug(panel, DisplayKind::Gauge);
     std::vector<WatchedGaugePage*> pages;
@@ -211,7 +185,7 @@ TEST_F(GaugePageStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrivesA
         std::mt19937 random(20261213);
         const uint32_t buttons[] = {SoftButton_Up, SoftButton_Down, SoftButton_Left, 0x20, 0x40, 0x400};
         for (int round = 0; round < kRounds; ++round) {
-            KeepPace(round, g_dataRounds);
+            KeepPace(round, g_dataRounds, kRoundsApart);
             const char* panel = kPanels[random() % std::size(kPanels)];
             bool done = false;
             switch (random() % 4) {
@@ -226,7 +200,7 @@ TEST_F(GaugePageStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrivesA
         }
     });
     for (int round = 0; round < kRounds; ++round) {
-        KeepPace(round, g_userRounds);
+        KeepPace(round, g_userRounds, kRoundsApart);
         const int drawn = g_frames.FinishedCount(1) + g_frames.FinishedCount(2);
         const std::vector<float> block = dataOf(round);
         for (uint32_t id = 1; id <= kPageCount; ++id) {

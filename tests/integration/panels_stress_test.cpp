@@ -26,7 +26,7 @@
 #include "emulator/panels/virtual_panels.h"
 #include "emulator/panels/virtual_switch_panel.h"
 #include "panels/panel_ids.h"
-#include "tests/support/watchdog.h"
+#include "tests/support/stress_run.h"
 #include "tests/support/known_state.h"
 #include "tests/support/panel_chain.h"
 #include "tests/support/wait_for.h"

@@ -33,7 +33,8 @@
 #include "pages/text/talvo_vorhdg_rules.h"
 #include "pages/text/talvo_xpndr_rules.h"
 #include "plugin/nuvik_flight_plugin.h"
-#include "tests/support/watchdog.h"
+#include "tests/support/data_record.h"
+#include "tests/support/stress_run.h"
 #include "tests/support/known_state.h"
 
 namespace {
@@ -41,17 +42,6 @@ namespace {
 constexpr int kRounds = 1000;
 constexpr int kRoundsApart = 4;  // how far either thread may run ahead of the other
 const char* const kDevices[] = {"text1", "text2"};
-
-template <typename... Values>
-std::vector<uint8_t> Record(Values... values) {
-    std::vector<uint8_t> bytes;
-    auto put = [&bytes](auto value) {
-        const auto* raw = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), raw, raw + sizeof value);
-    };
-    (put(values), ...);
-    return bytes;
-}
 
 // One page as the test drives it: the records it is sent in turn (each differs from the one
 // before in every line that shows data, so that lines of two renderings do not pass for one),
@@ -157,11 +147,6 @@ std::atomic<int> g_userRounds{0};
 
 // Ends the process with a failure when the run has not finished within the bound: a thread
 // stuck in a deadlock cannot be torn down, and the test must not hang.
-// Lets the calling thread on only while it is at most kRoundsApart rounds ahead of the other.
-void KeepPace(int round, const std::atomic<int>& other) {
-    while (round - other.load() > kRoundsApart) SwitchToThread();
-}
-
 class TextDisplayStress : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -227,7 +212,7 @@ TEST_F(TextDisplayStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrive
     std::thread user([&] {
         std::mt19937 random(20261213);
         for (int round = 0; round < kRounds; ++round) {
-            KeepPace(round, g_dataRounds);
+            KeepPace(round, g_dataRounds, kRoundsApart);
             const size_t device = random() % std::size(kDevices);
             act(device, kActions[random() % std::size(kActions)]);
             // Keeps the library's queue short, so that its deliveries meet the data all along.
@@ -236,7 +221,7 @@ TEST_F(TextDisplayStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrive
         }
     });
     for (int round = 0; round < kRounds; ++round) {
-        KeepPace(round, g_userRounds);
+        KeepPace(round, g_userRounds, kRoundsApart);
         for (size_t page = 0; page < kPageCount; ++page) {
             const std::vector<uint8_t>& record = RecordOf(page, round);
             plugin.OnSimData(PageIdOf(page), record.data(), static_cast<uint32_t>(record.size()));

@@ -22,6 +22,7 @@
 #include "pages/text/page_talvo_xpndr.h"
 #include "pages/text/talvo_page_factory.h"
 #include "plugin/nuvik_flight_plugin.h"
+#include "tests/support/data_record.h"
 #include "tests/support/known_state.h"
 #include "tests/support/trace_capture.h"
 
@@ -123,18 +124,6 @@ public:
     }
     uint32_t DefineId() const { return this->m_defineid; }
 };
-
-// A data record's bytes from values laid out as the page's definition lays them out.
-template <typename... Values>
-std::vector<uint8_t> Record(Values... values) {
-    std::vector<uint8_t> bytes;
-    auto put = [&bytes](auto value) {
-        const auto* raw = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), raw, raw + sizeof value);
-    };
-    (put(values), ...);
-    return bytes;
-}
 
 void CALLBACK DeliverToPage(SIMCONNECT_RECV* message, DWORD size, void* context) {
     auto* page = static_cast<IPage*>(context);

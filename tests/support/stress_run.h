@@ -1,15 +1,18 @@
-// Ends a stress test that stopped making progress, instead of letting it hang the test run: if
-// the watchdog still lives after the bound, it prints what the test reports of its progress and
-// ends the process with exit code 3, which CTest shows as a failure.
+// What the stress runs share: a watchdog that ends a run which stopped making progress, and the
+// pace keeping of two threads that take turns at rounds.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 
+// Instead of letting a stuck run hang the test run: if the watchdog still lives after the bound,
+// it prints what the test reports of its progress and ends the process with exit code 3, which
+// CTest shows as a failure.
 class Watchdog {
 public:
     Watchdog(DWORD boundMs, std::function<std::string()> progress)
@@ -33,3 +36,9 @@ private:
     HANDLE m_done;
     std::thread m_thread;
 };
+
+// Lets the calling thread on only while it is at most `apart` rounds ahead of the other, so the
+// two threads' work really overlaps.
+inline void KeepPace(int round, const std::atomic<int>& other, int apart) {
+    while (round - other.load() > apart) SwitchToThread();
+}
