@@ -78,18 +78,15 @@ int main() {
     }
     Report("debug gauge: the 4 expressions of one frame", samples);
 
-    CGaugeFrame frame;
-    if (!frame.Ready()) return 1;
-    HDC dc = frame.Dc();
+    PixelImage frame = NewGaugeFrame();
+    std::vector<uint8_t> panelBytes(kGaugeFrameBytes);
 
     auto timeFrames = [&](const char* name) {
         std::vector<double> frames;
-        for (int run = 0; run < 20; ++run) renderer.Render(dc);  // fonts and caches warm
-        GdiFlush();
+        for (int run = 0; run < 20; ++run) renderer.Render(frame);  // labels and caches warm
         for (int run = 0; run < kRuns; ++run) {
             const LONGLONG start = Now();
-            renderer.Render(dc);
-            GdiFlush();
+            renderer.Render(frame);
             frames.push_back(Microseconds(Now() - start));
         }
         Report(name, frames);
@@ -97,6 +94,14 @@ int main() {
     timeFrames("debug gauge: Render, one frame with six labels");
     renderer.Document().buttonBindings.clear();
     timeFrames("debug gauge: Render, one frame without labels");
+
+    std::vector<double> conversions;
+    for (int run = 0; run < kRuns; ++run) {
+        const LONGLONG start = Now();
+        WriteBgrRows(frame, panelBytes.data(), RowOrder::BottomUp);
+        conversions.push_back(Microseconds(Now() - start));
+    }
+    Report("frame to the panel's bottom-up bytes", conversions);
 
     return sink == 12345.0f ? 2 : 0;  // keeps the evaluations from being optimised away
 }

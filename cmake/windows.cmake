@@ -19,7 +19,7 @@ add_library(nuvik_win STATIC
   src/panels/multi_panel.cpp
   src/panels/backlit_panel.cpp
   src/panels/switch_panel.cpp
-  src/gauge/gauge_frame.cpp
+  src/gauge/soft_button_labels.cpp
   src/gauge/gauge_image.cpp
   src/gauge/gauge_loader.cpp
   src/gauge/gauge_renderer.cpp

@@ -41,7 +41,13 @@ void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, Gau
     const auto [dx, dy] = ShiftOffset(context);
     if (canvasWidth <= 0 || canvasHeight <= 0) return;
 
-    PixelImage canvas{canvasWidth, canvasHeight, std::vector<uint32_t>(size_t(canvasWidth) * size_t(canvasHeight), 0)};
+    // The element's black canvas: one per thread, kept all black between elements, so a frame
+    // clears and copies only the part an element drew instead of the whole canvas.
+    thread_local PixelImage canvas;
+    if (canvas.width != canvasWidth || canvas.height != canvasHeight) {
+        canvas = PixelImage{canvasWidth, canvasHeight, std::vector<uint32_t>(size_t(canvasWidth) * size_t(canvasHeight), 0)};
+    }
+    PixelRect drawn;
     const float maskX = hasMask ? mask.axisX : 0;
     const float maskY = hasMask ? mask.axisY : 0;
     const int width = hasMask ? std::min(mask.Width(), image.Width()) : image.Width();
@@ -49,22 +55,27 @@ void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, Gau
     if (image.loaded) {
         const CopyMode mode = image.alpha ? CopyMode::Alpha : CopyMode::KeyBlack;
         if (hasRotation) {
-            DrawTransformed(canvas, image.pixels, width, height,
-                            ElementTransform(dx, dy, image.axisX, image.axisY, angle, float(x) + maskX, float(y) + maskY),
-                            image.alpha);
+            drawn = DrawTransformed(canvas, image.pixels, width, height,
+                                    ElementTransform(dx, dy, image.axisX, image.axisY, angle, float(x) + maskX,
+                                                     float(y) + maskY),
+                                    image.alpha);
         } else if (hasMask) {
             // The shift moves the window into the image, as for a scale sliding behind a cut-out.
-            CopyRegion(canvas, image.pixels, ClampedSum(x, -int64_t(TruncateToInt32(image.axisX))),
-                       ClampedSum(y, -int64_t(TruncateToInt32(image.axisY))),
-                       ClampedSum(TruncateToInt32(dx), -int64_t(TruncateToInt32(maskX))),
-                       ClampedSum(TruncateToInt32(dy), -int64_t(TruncateToInt32(maskY))), width, height, mode);
+            drawn = CopyRegion(canvas, image.pixels, ClampedSum(x, -int64_t(TruncateToInt32(image.axisX))),
+                               ClampedSum(y, -int64_t(TruncateToInt32(image.axisY))),
+                               ClampedSum(TruncateToInt32(dx), -int64_t(TruncateToInt32(maskX))),
+                               ClampedSum(TruncateToInt32(dy), -int64_t(TruncateToInt32(maskY))), width, height, mode);
         } else {
-            CopyRegion(canvas, image.pixels, ClampedSum(TruncateToInt32(dx), x), ClampedSum(TruncateToInt32(dy), y), 0,
-                       0, image.Width(), image.Height(), mode);
+            drawn = CopyRegion(canvas, image.pixels, ClampedSum(TruncateToInt32(dx), x),
+                               ClampedSum(TruncateToInt32(dy), y), 0, 0, image.Width(), image.Height(), mode);
         }
     }
     if (hasMask && mask.loaded) {
-        CopyRegion(canvas, mask.pixels, x, y, 0, 0, mask.Width(), mask.Height(), CopyMode::KeyNearBlack);
+        drawn = Union(drawn, CopyRegion(canvas, mask.pixels, x, y, 0, 0, mask.Width(), mask.Height(),
+                                        CopyMode::KeyNearBlack));
     }
-    CopyRegion(frame, canvas, originX, originY, 0, 0, canvas.width, canvas.height, CopyMode::KeyBlack);
+    if (drawn.Empty()) return;
+    CopyRegion(frame, canvas, ClampedSum(originX, drawn.left), ClampedSum(originY, drawn.top), drawn.left, drawn.top,
+               drawn.right - drawn.left, drawn.bottom - drawn.top, CopyMode::KeyBlack);
+    ClearRect(canvas, drawn);
 }

@@ -1,26 +1,25 @@
 #include "gauge/gauge_frame.h"
 
-BITMAPINFO TopDownFormat(int width, int height, int bitsPerPixel) {
-    BITMAPINFO format = {};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = WORD(bitsPerPixel);
-    format.bmiHeader.biCompression = BI_RGB;
-    return format;
+PixelImage NewGaugeFrame() {
+    return PixelImage{kGaugeFrameWidth, kGaugeFrameHeight,
+                      std::vector<uint32_t>(size_t(kGaugeFrameWidth) * size_t(kGaugeFrameHeight), 0)};
 }
 
-CGaugeFrame::CGaugeFrame() {
-    const BITMAPINFO format = TopDownFormat(kGaugeFrameWidth, kGaugeFrameHeight, 24);
-    m_dc = CreateCompatibleDC(nullptr);
-    if (!m_dc) return;
-    m_bitmap = CreateDIBSection(m_dc, &format, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-    if (m_bitmap) m_previous = SelectObject(m_dc, m_bitmap);
-}
-
-CGaugeFrame::~CGaugeFrame() {
-    if (m_previous) SelectObject(m_dc, m_previous);
-    if (m_bitmap) DeleteObject(m_bitmap);
-    if (m_dc) DeleteDC(m_dc);
+bool WriteBgrRows(const PixelImage& frame, uint8_t* out, RowOrder order) {
+    if (frame.width != kGaugeFrameWidth || frame.height != kGaugeFrameHeight ||
+        frame.pixels.size() != size_t(kGaugeFrameWidth) * size_t(kGaugeFrameHeight)) {
+        return false;
+    }
+    for (int y = 0; y < kGaugeFrameHeight; ++y) {
+        const uint32_t* in = frame.pixels.data() + size_t(y) * kGaugeFrameWidth;
+        const int row = order == RowOrder::TopDown ? y : kGaugeFrameHeight - 1 - y;
+        uint8_t* to = out + size_t(row) * kGaugeFrameRowBytes;
+        for (int x = 0; x < kGaugeFrameWidth; ++x, to += 3) {
+            const uint32_t pixel = in[x];
+            to[0] = uint8_t(pixel);
+            to[1] = uint8_t(pixel >> 8);
+            to[2] = uint8_t(pixel >> 16);
+        }
+    }
+    return true;
 }

@@ -1,34 +1,23 @@
-// The 320 x 240 picture of the gauge display panel, and the bitmap formats it is drawn through.
+// The 320 x 240 picture of the gauge display panel, as the renderer draws it and as it leaves:
+// pure pixel rules, so the frame is the same wherever it is made.
 #pragma once
 
-#include <windows.h>
-
+#include <cstddef>
 #include <cstdint>
 
 #include "gauge/gauge_geometry.h"
 
-// An uncompressed top-down bitmap of 24 or 32 bits per pixel.
-BITMAPINFO TopDownFormat(int width, int height, int bitsPerPixel);
+// A frame's rows as 24-bit blue-green-red bytes: the panel takes them bottom row first, a PNG
+// file top row first. Rows are kGaugeFrameRowBytes apart (already a multiple of 4).
+inline constexpr int kGaugeFrameRowBytes = kGaugeFrameWidth * 3;
+inline constexpr size_t kGaugeFrameBytes = size_t(kGaugeFrameRowBytes) * kGaugeFrameHeight;  // 230,400
+static_assert(kGaugeFrameRowBytes % 4 == 0);
 
-// The frame a gauge is drawn into: a 24-bit top-down DIB section in a memory device context,
-// black when made, as the gauge page makes it. Rows are kGaugeFrameWidth * 3 bytes apart.
-class CGaugeFrame {
-public:
-    CGaugeFrame();
-    ~CGaugeFrame();
-    CGaugeFrame(const CGaugeFrame&) = delete;
-    CGaugeFrame& operator=(const CGaugeFrame&) = delete;
+enum class RowOrder { TopDown, BottomUp };
 
-    // False when the system could not make the bitmap or its device context.
-    bool Ready() const { return m_previous != nullptr && m_bits != nullptr; }
-    HDC Dc() const { return m_dc; }
-    // The pixels, once drawing through Dc() has been flushed (GdiFlush).
-    uint8_t* Bits() const { return m_bits; }
-    static constexpr int kStride = kGaugeFrameWidth * 3;
+// A black frame, as a gauge page starts with.
+PixelImage NewGaugeFrame();
 
-private:
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_previous = nullptr;
-    uint8_t* m_bits = nullptr;
-};
+// Writes the frame's kGaugeFrameBytes into out; false, writing nothing, when the image is not
+// 320 x 240.
+bool WriteBgrRows(const PixelImage& frame, uint8_t* out, RowOrder order);

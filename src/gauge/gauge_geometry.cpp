@@ -130,12 +130,28 @@ int ClampedSum(int64_t a, int64_t b) {
     return int(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
-void DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth, int sizeHeight,
-                     const Transform3x3& transform, bool alpha) {
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+void ClearRect(PixelImage& image, const PixelRect& rect) {
+    const int left = std::max(0, rect.left), right = std::min(image.width, rect.right);
+    const int top = std::max(0, rect.top), bottom = std::min(image.height, rect.bottom);
+    if (left >= right) return;
+    for (int y = top; y < bottom; ++y) {
+        uint32_t* row = image.pixels.data() + size_t(y) * size_t(image.width);
+        std::fill(row + left, row + right, 0u);
+    }
+}
+
+PixelRect DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth, int sizeHeight,
+                          const Transform3x3& transform, bool alpha) {
     const int width = std::min(sizeWidth, source.width);
     const int height = std::min(sizeHeight, source.height);
     Transform3x3 inverse;
-    if (width <= 0 || height <= 0 || !Invert(transform, inverse)) return;
+    if (width <= 0 || height <= 0 || !Invert(transform, inverse)) return {};
     // Only canvas pixels within the bounds of the turned source window can map back into it; a
     // pixel of margin keeps centres on the very edge in.
     float left = float(canvas.width), top = float(canvas.height), right = 0, bottom = 0;
@@ -147,7 +163,7 @@ void DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth
         top = std::min(top, ty);
         bottom = std::max(bottom, ty);
     }
-    if (!(left <= right && top <= bottom)) return;  // NaN corners or nothing on the canvas
+    if (!(left <= right && top <= bottom)) return {};  // NaN corners or nothing on the canvas
     const int fromX = std::max(0, int(std::max(-1.0f, left)) - 1);
     const int fromY = std::max(0, int(std::max(-1.0f, top)) - 1);
     const int toX = std::min(canvas.width, int(std::min(float(canvas.width), right)) + 2);
@@ -165,10 +181,11 @@ void DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth
             }
         }
     }
+    return {fromX, fromY, toX, toY};
 }
 
-void CopyRegion(PixelImage& target, const PixelImage& source, int x, int y, int sourceX, int sourceY, int width,
-                int height, CopyMode mode) {
+PixelRect CopyRegion(PixelImage& target, const PixelImage& source, int x, int y, int sourceX, int sourceY, int width,
+                     int height, CopyMode mode) {
     // The window is clipped to both images before any pixel is visited, in 64 bits: positions
     // and offsets from gauge files and expressions reach the int32 limits, where x + i would wrap.
     const int64_t firstI = std::max<int64_t>({0, -int64_t(sourceX), -int64_t(x)});
@@ -193,4 +210,6 @@ void CopyRegion(PixelImage& target, const PixelImage& source, int x, int y, int 
             }
         }
     }
+    if (firstI >= endI || firstJ >= endJ) return {};
+    return {int(x + firstI), int(y + firstJ), int(x + endI), int(y + endJ)};
 }

@@ -67,18 +67,29 @@ struct PixelImage {
     std::vector<uint32_t> pixels;  // width * height, 0x00RRGGBB with alpha in the top byte
 };
 
+// The part of an image that a drawing step may have written: columns left .. right - 1, rows
+// top .. bottom - 1; empty when it has no columns or no rows.
+struct PixelRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return left >= right || top >= bottom; }
+};
+// The smallest rectangle holding both.
+PixelRect Union(const PixelRect& a, const PixelRect& b);
+// Sets the rectangle's pixels (within the image) to 0.
+void ClearRect(PixelImage& image, const PixelRect& rect);
+
 // How a copy treats the source's pixels: leave out one key colour, or blend by alpha.
 enum class CopyMode { KeyBlack, KeyNearBlack, Alpha };
 inline constexpr uint32_t kKeyNearBlack = 0x010101;  // the transparent colour of backgrounds and masks
 
 // Copies the width x height window at (sourceX, sourceY) of the source to (x, y) of the target;
-// pixels outside either image are skipped.
-void CopyRegion(PixelImage& target, const PixelImage& source, int x, int y, int sourceX, int sourceY, int width,
+// pixels outside either image are skipped. Returns the target's pixels the window covered.
+PixelRect CopyRegion(PixelImage& target, const PixelImage& source, int x, int y, int sourceX, int sourceY, int width,
                 int height, CopyMode mode);
 
 // Draws the source window (0, 0) .. (sizeWidth, sizeHeight) of the image onto the canvas under
 // the transform: every canvas pixel's centre is mapped back through the inverse and takes the
 // nearest source pixel. With alpha, source pixels blend by their alpha; otherwise black source
-// pixels are left out.
-void DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth, int sizeHeight,
+// pixels are left out. Returns a rectangle holding every canvas pixel it may have written.
+PixelRect DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth, int sizeHeight,
                      const Transform3x3& transform, bool alpha);

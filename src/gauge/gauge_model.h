@@ -54,6 +54,8 @@ struct SoftButtonBinding {
     int32_t clientEventId = 0;
     int32_t weight = 0;
     int32_t color = 0;
+
+    bool operator==(const SoftButtonBinding&) const = default;
 };
 
 struct CGaugeElement {

@@ -2,8 +2,6 @@
 // gauge display panel.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 #include <utility>
 
@@ -11,6 +9,7 @@
 #include "gauge/gauge_frame.h"
 #include "gauge/gauge_model.h"
 #include "gauge/gauge_variables.h"
+#include "gauge/soft_button_labels.h"
 
 class CGaugeRenderer {
 public:
@@ -19,8 +18,10 @@ public:
     bool LoadFromFile(GaugeVariables& variables, const std::wstring& path);
     // Adds the built-in gauge after what is loaded, its expressions registered with the variables.
     void LoadDebugGauge(GaugeVariables& variables);
-    // Draws one frame over what the target's 320 x 240 bitmap holds.
-    void Render(HDC target);
+    // Draws one frame over what the 320 x 240 frame holds (NewGaugeFrame, then the frames
+    // before): background, elements, then the soft-button labels. Afterwards the frame holds
+    // colours only, as a 24-bit picture would.
+    void Render(PixelImage& frame);
 
     GaugeDocument& Document() { return m_document; }
     void SetVariables(GaugeVariables* variables) { m_variables = variables; }
@@ -30,8 +31,7 @@ public:
     std::pair<int, int> Origin() const;
 
 private:
-    void DrawLabels(HDC target, int originX);
-
     GaugeDocument m_document;
     GaugeVariables* m_variables = nullptr;  // not owned
+    CSoftButtonLabels m_labels;
 };

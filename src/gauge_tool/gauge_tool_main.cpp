@@ -93,15 +93,12 @@ int Render(const GaugeToolCommand& command) {
         }
     }
 
-    CGaugeFrame frame;
-    if (!frame.Ready()) {
-        Note(L"cannot make a frame to draw in");
-        return kExitFileError;
-    }
-    renderer.Render(frame.Dc());
-    GdiFlush();
+    PixelImage frame = NewGaugeFrame();
+    renderer.Render(frame);
+    std::vector<uint8_t> rows(kGaugeFrameBytes);
+    WriteBgrRows(frame, rows.data(), RowOrder::TopDown);
     const HRESULT written =
-        WritePngFile(command.outputPath, kGaugeFrameWidth, kGaugeFrameHeight, frame.Bits(), CGaugeFrame::kStride);
+        WritePngFile(command.outputPath, kGaugeFrameWidth, kGaugeFrameHeight, rows.data(), kGaugeFrameRowBytes);
     if (FAILED(written)) {
         Note(L"cannot write " + command.outputPath + L" (" + Hex(written) + L")");
         return kExitFileError;

@@ -18,19 +18,10 @@ CGaugeImage Image(int width, int height, std::initializer_list<uint32_t> pixels,
 }
 
 // The gauge page's frame, read and written pixel by pixel.
-class Frame : public CGaugeFrame {
-public:
-    uint32_t At(int x, int y) const {
-        GdiFlush();
-        const uint8_t* p = Bits() + y * kStride + x * 3;
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-    void Set(int x, int y, uint32_t rgb) {
-        uint8_t* p = Bits() + y * kStride + x * 3;
-        p[0] = uint8_t(rgb);
-        p[1] = uint8_t(rgb >> 8);
-        p[2] = uint8_t(rgb >> 16);
-    }
+struct Frame {
+    PixelImage image = NewGaugeFrame();
+    uint32_t At(int x, int y) const { return image.pixels[size_t(y) * kGaugeFrameWidth + size_t(x)]; }
+    void Set(int x, int y, uint32_t rgb) { image.pixels[size_t(y) * kGaugeFrameWidth + size_t(x)] = rgb; }
 };
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kKey = 0x010101, kGray = 0x404040;
@@ -57,7 +48,7 @@ TEST(GaugeRenderer, ImageSizesPlaceTheGaugeAndTheBackgroundKeepsItsKey) {
     renderer.Document().largeHeight = 200;
     Frame frame;
     frame.Set(41, 20, kGray);
-    renderer.Render(frame.Dc());
+    renderer.Render(frame.image);
     EXPECT_EQ(renderer.Origin(), (std::pair<int, int>{40, 20}));
     EXPECT_EQ(frame.At(40, 20), kRed);
     EXPECT_EQ(frame.At(41, 20), kGray);  // left as it was
@@ -67,7 +58,7 @@ TEST(GaugeRenderer, WithoutImageSizesTheBackgroundPlacesTheGauge) {
     CGaugeRenderer renderer;
     renderer.Document().background = Image(100, 50, {kBlue});
     Frame frame;
-    renderer.Render(frame.Dc());
+    renderer.Render(frame.image);
     EXPECT_EQ(renderer.Origin(), (std::pair<int, int>{220, 95}));
     EXPECT_EQ(frame.At(220, 95), kBlue);
     EXPECT_EQ(frame.At(319, 144), kBlue);
@@ -85,7 +76,7 @@ TEST(GaugeRenderer, ShiftWithoutRotationMovesByWholePixels) {
     e.shiftExpression = L"107 10 / ";  // 10.7: the language has whole numbers only
     e.scaleY = 0;
     Frame frame;
-    renderer.Render(frame.Dc());
+    renderer.Render(frame.image);
     const auto [ox, oy] = renderer.Origin();
     EXPECT_EQ(frame.At(ox + 15, oy + 5), kGreen);
     EXPECT_EQ(frame.At(ox + 16, oy + 5), 0u);
@@ -100,7 +91,7 @@ TEST(GaugeRenderer, VisibilityAboveOneTenthShows) {
         e.hasVisibility = true;
         e.visibilityExpression = expression;
         Frame frame;
-        renderer.Render(frame.Dc());
+        renderer.Render(frame.image);
         const auto [ox, oy] = renderer.Origin();
         EXPECT_EQ(frame.At(ox, oy), shown ? kRed : 0u) << std::wstring(expression).size();
     }
@@ -116,7 +107,7 @@ TEST(GaugeRenderer, QuarterTurnClockwiseForHalfPi) {
     e.hasRotation = true;
     e.rotationExpression = L"pi 2 / ";
     Frame frame;
-    renderer.Render(frame.Dc());
+    renderer.Render(frame.image);
     const auto [ox, oy] = renderer.Origin();
     // Turned clockwise the needle points down from its pivot, and no longer to the right.
     EXPECT_EQ(frame.At(ox + 10, oy + 12), kRed);
@@ -129,7 +120,7 @@ TEST(GaugeRenderer, LabelsOnlyForTheSixButtons) {
     renderer.Document().background = Image(100, 50, {kKey});
     renderer.Document().buttonBindings.push_back({7, L"XX", L"", 0, 700, 0x0000FF});
     Frame frame;
-    renderer.Render(frame.Dc());
+    renderer.Render(frame.image);
     auto countRed = [&](int top, int bottom) {
         int count = 0;
         for (int y = top; y < bottom; ++y) {
@@ -140,7 +131,7 @@ TEST(GaugeRenderer, LabelsOnlyForTheSixButtons) {
     EXPECT_EQ(countRed(0, 240), 0);  // id 7 has no place
     renderer.Document().buttonBindings.push_back({1, L"NAV", L"", 0, 700, 0x0000FF});
     renderer.Document().buttonBindings.push_back({6, L"COM", L"", 0, 400, 0x0000FF});
-    renderer.Render(frame.Dc());
+    renderer.Render(frame.image);
     EXPECT_GT(countRed(0, 40), 0);     // the top row
     EXPECT_GT(countRed(200, 240), 0);  // the bottom row
     EXPECT_EQ(countRed(40, 200), 0);

@@ -76,3 +76,38 @@ TEST(GaugeElement, TheOriginOfAnySizeStaysInRange) {
         EXPECT_EQ(GaugeFrameOrigin(document), c.origin) << c.largeWidth;
     }
 }
+
+TEST(GaugeElement, EveryElementStartsOnABlackCanvas) {
+    // Elements of one size share the drawing thread's canvas: where the next element's picture
+    // leaves black (transparent) pixels, nothing of the one before may show through, turned or not.
+    CGaugeElement solid(16, 16), holed(16, 16), turned(16, 16);
+    solid.hasImage = holed.hasImage = turned.hasImage = true;
+    solid.image = Solid(4, 4, 0xFF0000);
+    holed.image = Solid(4, 4, 0x0000FF);
+    holed.image.pixels.pixels[1 * 4 + 1] = 0;  // a transparent hole at (1, 1)
+    turned.image = Solid(4, 1, 0x00FF00, 0, 0.5f);
+    turned.x = 2;
+    turned.y = 2;
+    turned.hasRotation = true;
+    turned.rotationExpression = L"pi 2 / ";
+    GaugeVariables variables;
+    const auto at = [](const PixelImage& frame, int x, int y) { return frame.pixels[size_t(y) * kGaugeFrameWidth + size_t(x)]; };
+
+    PixelImage first = BlankFrame();
+    solid.DrawElement(first, 0, 0, &variables);
+    EXPECT_EQ(at(first, 1, 1), 0xFF0000u);
+
+    PixelImage second = BlankFrame();
+    holed.DrawElement(second, 0, 0, &variables);
+    EXPECT_EQ(at(second, 0, 0), 0x0000FFu);
+    EXPECT_EQ(at(second, 1, 1), 0x123456u);  // the hole shows the frame, not the red square
+
+    PixelImage third = BlankFrame();
+    turned.DrawElement(third, 0, 0, &variables);
+    EXPECT_EQ(at(third, 2, 4), 0x00FF00u);  // the needle points down from its pivot
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            if (x != 2 || y < 2) EXPECT_EQ(at(third, x, y), 0x123456u) << x << "," << y;
+        }
+    }
+}

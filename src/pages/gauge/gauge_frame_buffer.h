@@ -12,16 +12,15 @@
 
 #include "gauge/gauge_frame.h"
 
-inline constexpr uint32_t kGaugeFrameBytes = 320 * 240 * 3;  // 230,400
-
 class GaugeFrameBuffer {
 public:
     GaugeFrameBuffer();
 
-    // The drawing target; a black 320 x 240 bitmap when made.
-    HDC Dc() const { return m_frame.Dc(); }
-    // Makes what was drawn through Dc() the frame that is sent. The pixels are read out before
-    // the send lock is taken, so a panel being sent to waits only for the copy.
+    // The drawing target; black when made, then each frame drawn over the one before. Only the
+    // drawing thread touches it.
+    PixelImage& Canvas() { return m_canvas; }
+    // Makes what was drawn on the canvas the frame that is sent. The bytes are made before the
+    // send lock is taken, so a panel being sent to waits only for two buffers to change places.
     void Publish();
     // Calls send(bytes, size) with the last finished frame, which stays unchanged meanwhile.
     // Tests watch every frame that becomes the one sent: the hook is called with it under the
@@ -35,8 +34,8 @@ public:
     }
 
 private:
-    CGaugeFrame m_frame;
-    std::vector<uint8_t> m_drawn;  // read out of the bitmap; only the drawing thread touches it
+    PixelImage m_canvas;
+    std::vector<uint8_t> m_drawn;  // the next frame's bytes; only the drawing thread touches it
     // Guards m_sendBuffer. Taken inside the page's render lock, never the other way round.
     std::mutex m_lock;
     std::vector<uint8_t> m_sendBuffer;

@@ -176,7 +176,7 @@ void CPage_OPTAL_Gauge::RenderLoop() {
 }
 
 void CPage_OPTAL_Gauge::RenderFrame() {
-    m_renderer.Render(m_frame.Dc());
+    m_renderer.Render(m_frame.Canvas());
     m_frame.Publish();
 }
 
