@@ -41,5 +41,5 @@ target_compile_definitions(nuvik_package_tests PRIVATE NUVIK_BUILD_DIR="${CMAKE_
 add_dependencies(nuvik_package_tests nuvik_package)
 nuvik_warnings(nuvik_package_tests)
 # -i, -u and -p use the simulator's folders and the instance marker, as the exe tests do.
-gtest_discover_tests(nuvik_package_tests TEST_PREFIX "package." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+gtest_discover_tests(nuvik_package_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES FIXTURES_REQUIRED unpacked_package RESOURCE_LOCK quit_event TIMEOUT 180)

@@ -41,22 +41,26 @@ build_progress() {
 test_results() {
   local tenth=-1 showing=0 shown=0 failed=0 run=0 line
   local result='^ *([0-9]+)/([0-9]+) +Test +#[0-9]+: +([^ ]+) +\.* *(.*[^ ]) +[0-9.]+ sec$'
+  # GoogleTest's frame around a test's own lines says nothing about the failure.
+  local boilerplate='^(Running main\(\)|Note: Google Test filter|\[(==========|----------|  PASSED  |       OK )\])'
   while IFS= read -r line; do
     if [[ $line =~ $result ]]; then
       local finished=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]} name=${BASH_REMATCH[3]} status=${BASH_REMATCH[4]}
       status=${status#\*\*\*}
       run=$finished showing=0
-      if [[ $status != Passed && $status != Skipped* ]]; then
-        failed=$((failed + 1)) showing=1 shown=0
-        echo "  FAILED $name ($status)"
-      fi
+      local failure=0
+      [[ $status != Passed && $status != Skipped* ]] && failure=1 failed=$((failed + 1))
       if ((finished * 10 / total > tenth)); then
         tenth=$((finished * 10 / total))
         echo "  $label: $finished/$total run, $failed failed ($(elapsed))"
       fi
+      if ((failure)); then
+        showing=1 shown=0
+        echo "  FAILED $name ($status)"
+      fi
     elif [[ $line =~ ^\ *Start\ +[0-9]+: || $line =~ ^[0-9]+%\ tests\ passed || $line == "The following tests"* ]]; then
       showing=0
-    elif ((showing)) && [[ -n $line ]] && ((shown++ < 60)); then
+    elif ((showing)) && [[ -n $line && ! $line =~ $boilerplate ]] && ((shown++ < 60)); then
       echo "    | $line"
     fi
   done
