@@ -91,6 +91,8 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
 add_test(NAME runner.OutputComesBackWhileWineHelpersStillRun
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/runner_output_test.sh ${CMAKE_BINARY_DIR}/wine-run.sh)
+add_test(NAME runner.TestScriptShowsOnlyFailedTests
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/runner_output_test.sh --filter ${CMAKE_SOURCE_DIR}/scripts/test-output.sh)
 
 add_executable(nuvik_core_tests_win ${NUVIK_CORE_TESTS})
 target_link_libraries(nuvik_core_tests_win PRIVATE nuvik_sim_model nuvik_core GTest::gtest_main)

@@ -1,40 +1,41 @@
 #!/usr/bin/env bash
 # Builds both builds and runs every test: the pure core natively under the sanitizers, and the
 # Windows build under Wine (own prefix in the build tree, own X display, one wineserver kept
-# alive for the run). Ends with one line "N passed, N failed"; exits non-zero when a test failed.
+# alive for the run). Prints a progress line at every tenth of each build and test run, every
+# failure with what it printed, and ends with one line "N passed, N failed"; exits non-zero when
+# a test failed. The whole output of each step is kept in build/*.log.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NUVIK_BUILD:-$root/build}
 jobs=$(nproc)
+show="$root/scripts/test-output.sh"
+mkdir -p "$build"
 
 bash "$root/scripts/setup.sh" || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
 
-fail_build() { echo "build failed: $1"; echo "0 passed, 1 failed"; exit 1; }
+fail_build() { echo "build failed: $1 (whole output: $2)"; echo "0 passed, 1 failed"; exit 1; }
 
-echo "== native build (pure core, AddressSanitizer + UndefinedBehaviorSanitizer)"
-cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null \
-  || fail_build native
-ninja -C "$build/native" >"$build/native-build.log" 2>&1 || { tail -40 "$build/native-build.log"; fail_build native; }
+build_tree() {  # label, build folder, cmake arguments...
+  local label=$1 dir=$2 log="$build/$1-build.log"
+  shift 2
+  echo "== $label build"
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >"$log" 2>&1 || { tail -20 "$log"; fail_build "$label" "$log"; }
+  ninja -C "$dir" 2>&1 | tee -a "$log" | bash "$show" build "$label build"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail_build "$label" "$log"
+}
 
-echo "== Windows build (MinGW-w64)"
-cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null \
-  || fail_build windows
-ninja -C "$build/win" >"$build/win-build.log" 2>&1 || { tail -40 "$build/win-build.log"; fail_build windows; }
+build_tree native "$build/native" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+build_tree windows "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
 
 source "$root/scripts/wine-env.sh" "$build/win"
 trap wine_env_stop EXIT
-wine_env_start || fail_build "wine prefix"
+wine_env_start || fail_build "wine prefix" "the lines above"
 
 results=()
-run_ctest() {  # name, build folder
+run_ctest() {  # label, build folder
   local log="$build/$1-tests.log"
   echo "== $1 tests"
-  (cd "$2" && ctest -j"$jobs" --output-on-failure --timeout 300) >"$log" 2>&1
-  grep -E "tests passed|Failed|\*\*\*" "$log" | grep -v "^\s*Start" | tail -30
-  # What each failed test printed, so a failure far away can be read from this output alone.
-  awk '/\*\*\*(Failed|Exception|Timeout)/ { show = 1; n = 0 }
-       /^ *Start +[0-9]+:|^ *[0-9]+\/[0-9]+ Test +#/ && !/\*\*\*/ { show = 0 }
-       show && n++ < 60 { print "  | " $0 }' "$log" | head -400
+  (cd "$2" && ctest -j"$jobs" --output-on-failure --timeout 300) 2>&1 | tee "$log" | bash "$show" tests "$1 tests"
   results+=("$log")
 }
 run_ctest native "$build/native"
