@@ -107,7 +107,9 @@ TEST(GaugeElement, EveryElementStartsOnABlackCanvas) {
     EXPECT_EQ(at(third, 2, 4), 0x00FF00u);  // the needle points down from its pivot
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-            if (x != 2 || y < 2) EXPECT_EQ(at(third, x, y), 0x123456u) << x << "," << y;
+            if (x != 2 || y < 2) {
+                EXPECT_EQ(at(third, x, y), 0x123456u) << x << "," << y;
+            }
         }
     }
 }
