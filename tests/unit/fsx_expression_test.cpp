@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cwchar>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct SentEvent {
     std::wstring name;
     float data;
     bool operator==(const SentEvent&) const = default;
+    friend void PrintTo(const SentEvent& event, std::ostream* out) {
+        *out << std::string(event.name.begin(), event.name.end()) << "(" << event.data << ")";
+    }
 };
 
 class RecordingEvents final : public GaugeEventSink {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ using K = FsxTokenKind;
 using W = FsxWord;
 
 }  // namespace
+
+// Failures name the kind and word by number rather than as raw bytes.
+void PrintTo(FsxTokenKind kind, std::ostream* out) { *out << "kind " << static_cast<int>(kind); }
+void PrintTo(FsxWord word, std::ostream* out) { *out << "word " << static_cast<int>(word); }
 
 TEST(FsxTokenizer, AnyBlankSeparatesAndReferencesAndStringsHoldTheirSpaces) {
     struct Case {
