@@ -29,10 +29,12 @@ int64_t ToInteger(double x) {
     return static_cast<int64_t>(x);
 }
 
-// Into [0, period). fmod is exact; only adding the period to a tiny negative remainder can round
-// up to the period itself, which is 0 on a dial.
+// Into [0, period), by floored division rather than fmod, which costs more than the rest of a
+// needle's expression. Rounding can leave the remainder a hair outside: below zero it takes one
+// more period, and the period itself is 0 on a dial. NaN and the infinities give NaN.
 double Wrap(double x, double period) {
-    double r = std::fmod(x, period);
+    if (x >= 0.0 && x < period) return x;
+    double r = x - period * std::floor(x / period);
     if (r < 0.0) r += period;
     return r >= period ? 0.0 : r;
 }

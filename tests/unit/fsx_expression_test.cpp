@@ -189,7 +189,8 @@ TEST_F(FsxExpression, Angles) {
         {L"1 0 atg2", float(kPi / 2)}, {L"0 1 atg2", 0.0f}, {L"-1 0 atg2", float(-kPi / 2)},
         {L"180 dgrd", float(kPi)}, {L"pi rddg", 180.0f},
         {L"370 dnor", 10.0f}, {L"-30 dnor", 330.0f}, {L"360 dnor", 0.0f}, {L"720 d360", 0.0f},
-        {L"-1e-20 dnor", 0.0f},     // the one remainder that rounds up to the period
+        {L"-1e-20 dnor", 0.0f},     // a remainder that rounds up to the period
+        {L"10000000000 dnor", 280.0f}, {L"-10000000000 dnor", 80.0f},
         {L"7 rnor", float(7 - 2 * kPi)}, {L"pi -1 * rnor", float(kPi)}, {L"-1 r360", float(2 * kPi - 1)},
         {L"1 0 / dnor", kNaN},
     });
