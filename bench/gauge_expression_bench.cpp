@@ -39,6 +39,9 @@ const wchar_t* const kFsxRegisters = L"(A:INDICATED ALTITUDE, feet) s0 1000 % 10
 const wchar_t* const kFsxLogic =
     L"(A:GEAR HANDLE POSITION, bool) (L:Lamp test, bool) or (A:ELECTRICAL MASTER BATTERY, bool) ! and";
 
+// A script that jumps for ever: what the step budget lets one evaluation cost at most, per token.
+const wchar_t* const kFsxEndlessLoop = L":1 (L:Turns) 1 + (>L:Turns) g1";
+
 GaugeVariables& Registry() {
     static GaugeVariables variables = [] {
         GaugeVariables v;
@@ -114,6 +117,7 @@ BENCHMARK_CAPTURE(Strict, debug_ring, kDebugRing);
 BENCHMARK_CAPTURE(Fsx, debug_ring, kDebugRing);
 BENCHMARK_CAPTURE(FsxOnly, registers, kFsxRegisters);
 BENCHMARK_CAPTURE(FsxOnly, logic_words, kFsxLogic);
+BENCHMARK_CAPTURE(FsxOnly, endless_loop_until_the_budget, kFsxEndlessLoop);
 BENCHMARK_CAPTURE(ElementDraw, strict, EvaluateExpression, false);
 BENCHMARK_CAPTURE(ElementDraw, fsx, EvaluateFsxExpression, true);
 BENCHMARK_CAPTURE(RegisterScan, strict, false);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -67,7 +68,7 @@ public:
 
     double Run() {
         std::wstring_view token;
-        while (!m_stopped && m_tokens.Next(token)) Execute(token);
+        while (!m_stopped && NextToken(token)) Execute(token);
         return Top();
     }
 
@@ -154,32 +155,43 @@ private:
     void SkipBlock() {
         int depth = 1;
         std::wstring_view token;
-        while (depth > 0 && m_tokens.Next(token)) depth += FsxBlockDepthChange(token);
+        while (depth > 0 && NextToken(token)) depth += FsxBlockDepthChange(token);
     }
 
     void EnterElseIfNext() {
         const size_t here = m_tokens.Position();
         std::wstring_view token;
-        if (m_tokens.Next(token) && ClassifyFsxToken(token).kind == K::ElseOpen) return;
+        if (NextToken(token) && ClassifyFsxToken(token).kind == K::ElseOpen) return;
         m_tokens.Seek(here);
     }
 
-    // To just past the first ":N" in the text, wherever it stands.
-    void JumpTo(uint32_t label) {
-        if (m_jumps >= kFsxMaxJumps) {
+    // Every token the evaluation reads comes through here, so the step budget sees them all.
+    bool NextToken(std::wstring_view& token) {
+        if (m_jumped && ++m_steps > kFsxStepsAfterFirstJump) {
             m_stopped = true;
-            return;
+            return false;
         }
-        ++m_jumps;
+        return m_tokens.Next(token);
+    }
+
+    // To just past the first ":N" in the text, wherever it stands. The labels are found in one
+    // pass at the first jump, so a loop pays no search per turn.
+    void JumpTo(uint32_t label) {
+        if (!m_jumped) {
+            FindLabels();
+            m_jumped = true;
+        }
+        if (m_labels[label] != kNoLabel) m_tokens.Seek(m_labels[label]);
+    }
+
+    void FindLabels() {
+        std::fill(std::begin(m_labels), std::end(m_labels), kNoLabel);
         FsxTokenizer scan(m_tokens.Text());
         std::wstring_view token;
         while (scan.Next(token)) {
             if (token.front() != L':') continue;
             const FsxToken found = ClassifyFsxToken(token);
-            if (found.kind == K::Label && found.index == label) {
-                m_tokens.Seek(scan.Position());
-                return;
-            }
+            if (found.kind == K::Label && m_labels[found.index] == kNoLabel) m_labels[found.index] = scan.Position();
         }
     }
 
@@ -292,7 +304,10 @@ private:
     size_t m_depth = 0;
     double m_registers[kFsxRegisterCount];
     uint64_t m_registersSet = 0;  // bit N: register N was stored this evaluation
-    int m_jumps = 0;
+    static constexpr size_t kNoLabel = SIZE_MAX;
+    size_t m_labels[kFsxLabelCount];  // where the text goes on after each label; filled at the first jump
+    bool m_jumped = false;
+    int m_steps = 0;  // tokens read since the first jump
     bool m_stopped = false;
 };
 

@@ -25,10 +25,11 @@
 // At most this many values on the stack: a push onto a full stack drops the oldest value.
 inline constexpr size_t kFsxStackDepth = 30;
 
-// The jumps one evaluation may take: 1000. Without jumps an evaluation passes each token at most
-// once (blocks are only ever skipped forwards), so this bounds its work to about 1001 passes over
-// its text; an expression that jumps for ever ends at its 1001st jump as if it had said "quit".
-inline constexpr int kFsxMaxJumps = 1000;
+// An evaluation reads its text once from start to end, blocks only ever skipped forwards: only a
+// jump makes it read tokens again. From its first jump on it reads at most this many more tokens
+// (run, skipped or looked ahead at), 10000, and then ends as if it had said "quit". So a gauge
+// that jumps for ever costs a bounded time per evaluation, whatever the length of its text.
+inline constexpr int kFsxStepsAfterFirstJump = 10000;
 
 // The top of the stack once the text is used up (or "quit" is reached), or 0.0 when the stack is
 // empty or the text is null. length counts characters; a NUL ends the text earlier.
