@@ -267,15 +267,17 @@ TEST_F(FsxExpression, JumpsAndTheirBound) {
         {L"1 g2 5 :2 2 +", 3.0f},                             // forwards, skipping the 5
         {L"1 g7 2 +", 3.0f},                                  // no such label: nothing happens
         {L"1 :4 :4 2 +", 3.0f},                               // labels alone do nothing
+        {L"1 g1 :1 2 + :1 10 *", 30.0f},                      // the first of two labels
         {L":0 g0", 0.0f},                                     // for ever, and it still returns
         {L"5 :3 g3 7", 5.0f},
         {L"1 g1 0 if{ :1 2 } 3 +", 5.0f},                     // into a block: its "}" is just passed
         {L"0 if{ :1 } 1 g1", 1.0f},                           // a label in a skipped block still counts
     });
-    // Five tokens a turn after the first jump: the budget of 10000 allows exactly 2000 more turns.
+    // Three tokens a turn from the first jump on, the event first: tokens 1, 4, ... 10000 of the
+    // budget send one, and the 10001st is not read.
     static_assert(kFsxStepsAfterFirstJump == 10000);
-    EXPECT_EQ(Evaluate(L":1 (L:Turns) 1 + (>L:Turns) g1 4"), 0.0f);
-    EXPECT_EQ(Local(L"Turns"), 2001.0f);
+    EXPECT_EQ(Evaluate(L"g2 :2 (>K:TICK) :1 g2 4"), 0.0f);
+    EXPECT_EQ(events.sent.size(), 3334u);
 }
 
 TEST_F(FsxExpression, WritesConsumeTheirValue) {
