@@ -139,14 +139,16 @@ bool ParseNumber(std::wstring_view token, double& value) {
     const bool negative = token[0] == L'-';
     if (token[0] == L'-' || token[0] == L'+') ++i;
     const size_t start = i;
+    // The mantissa only matters for the short literals of the fast path below.
     uint64_t mantissa = 0;
     size_t digits = 0;
     size_t fractionDigits = 0;
-    for (; i < token.size() && IsDigit(token[i]); ++i, ++digits) mantissa = mantissa * 10 + uint64_t(token[i] - L'0');
+    auto take = [&](wchar_t c) {
+        if (digits++ < kFastDigits) mantissa = mantissa * 10 + uint64_t(c - L'0');
+    };
+    for (; i < token.size() && IsDigit(token[i]); ++i) take(token[i]);
     if (i < token.size() && token[i] == L'.') {
-        for (++i; i < token.size() && IsDigit(token[i]); ++i, ++digits, ++fractionDigits) {
-            mantissa = mantissa * 10 + uint64_t(token[i] - L'0');
-        }
+        for (++i; i < token.size() && IsDigit(token[i]); ++i, ++fractionDigits) take(token[i]);
     }
     if (digits == 0) return false;
     bool exponent = false;
@@ -167,12 +169,12 @@ bool ParseNumber(std::wstring_view token, double& value) {
     }
     // Long or scaled literals: the general conversion, independent of the locale. Every character
     // is ASCII by now.
-    const std::wstring_view unsigned_ = token.substr(start);
-    std::string narrow(unsigned_.begin(), unsigned_.end());
+    const std::wstring_view unsignedText = token.substr(start);
+    std::string narrow(unsignedText.begin(), unsignedText.end());
     double magnitude = 0.0;
     const auto result = std::from_chars(narrow.data(), narrow.data() + narrow.size(), magnitude);
     if (result.ec == std::errc::result_out_of_range) {
-        value = OutOfRangeValue(unsigned_, negative);
+        value = OutOfRangeValue(unsignedText, negative);
     } else {
         value = negative ? -magnitude : magnitude;
     }
