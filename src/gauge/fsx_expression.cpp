@@ -59,7 +59,7 @@ double NextRandom() {
     return static_cast<double>((state * 0x2545F4914F6CDD1Dull) >> 11) * 0x1.0p-53;
 }
 
-bool IsLetter(wchar_t letter, wchar_t upper) { return FoldAsciiCase(letter) == FoldAsciiCase(upper); }
+bool IsLetter(wchar_t letter, wchar_t wanted) { return FoldAsciiCase(letter) == FoldAsciiCase(wanted); }
 
 // The state of one evaluation: the cursor in the text, the stack, the registers.
 class FsxMachine {
