@@ -299,13 +299,13 @@ TEST_F(FsxExpression, WritesConsumeTheirValue) {
 
 TEST_F(FsxExpression, ClientEventsReachTheSinkWithTheirData) {
     EXPECT_EQ(Evaluate(L"1 (>K:SOME_EVENT)"), 0.0f);
-    EXPECT_EQ(Evaluate(L"3 2500 (>K:AP_ALT_VAR_SET_ENGLISH, number)"), 3.0f);
+    EXPECT_EQ(Evaluate(L"3 2500 (>K:COWLFLAP1_SET, number)"), 3.0f);
     EXPECT_EQ(Evaluate(L"(>K:TOGGLE_MASTER_BATTERY)"), 0.0f);
     EXPECT_EQ(Evaluate(L"(L:Mode, number) 0 == if{ 0.5 (>k:Half) }"), 0.0f);
     EXPECT_EQ(Evaluate(L"(K:SOME_EVENT) 4 +"), 4.0f);   // K cannot be read
     EXPECT_EQ(events.sent, (std::vector<SentEvent>{
                                {L"SOME_EVENT", 1.0f},
-                               {L"AP_ALT_VAR_SET_ENGLISH", 2500.0f},
+                               {L"COWLFLAP1_SET", 2500.0f},
                                {L"TOGGLE_MASTER_BATTERY", 0.0f},
                                {L"Half", 0.5f},
                            }));
