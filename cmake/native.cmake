@@ -52,8 +52,10 @@ nuvik_fuzz_target(exe_xml fuzz/exe_xml_fuzz.cpp nuvik_core LibXml2::LibXml2)
 # -----------------------------------------------------------------------------------------------
 # --- gauge expressions and variables ---
 set(NUVIK_GAUGE_EXPRESSION_SOURCES
-  src/gauge/expression_tokens.cpp src/gauge/expression.cpp src/gauge/wrap_angle.cpp src/gauge/gauge_variables.cpp)
+  src/gauge/expression_tokens.cpp src/gauge/expression.cpp src/gauge/wrap_angle.cpp src/gauge/gauge_variables.cpp
+  src/gauge/fsx_expression_tokens.cpp src/gauge/fsx_expression.cpp)
 nuvik_fuzz_target(gauge_expression fuzz/gauge_expression_fuzz.cpp nuvik_core)
+nuvik_fuzz_target(fsx_expression fuzz/fsx_expression_fuzz.cpp nuvik_core)
 # Google Benchmark of the evaluator, built from the sources without the sanitizers; never a test.
 # Run: build/native/nuvik_bench_gauge_expressions
 find_package(benchmark REQUIRED)

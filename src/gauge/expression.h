@@ -3,14 +3,25 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 class GaugeVariables;
+
+// Where an expression's client events go: the simulator's dialect writes "(>K:EVENT)" to send one.
+// Not owned by the context; the strict dialect sends none.
+struct GaugeEventSink {
+    virtual void SendEvent(std::wstring_view name, float data) = 0;
+
+protected:
+    ~GaugeEventSink() = default;
+};
 
 // What one evaluation runs in. The renderer evaluates all expressions of an element in one draw
 // on one context, so an "els{" can answer an "if{" of an earlier expression.
 struct GaugeExpressionContext {
     GaugeVariables* variables = nullptr;  // the gauge's registry, not owned; none reads 0.0 and stores nothing
     bool conditionFlag = false;           // set by every "if{" that finds a value, read by "els{"
+    GaugeEventSink* events = nullptr;     // not owned; none drops the events
 };
 
 // The top of the value stack once the text is used up, or 0.0 when the stack is empty or the

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gauge/expression_tokens.h"
+#include "gauge/fsx_expression_tokens.h"
 
 namespace {
 
@@ -27,6 +28,19 @@ void ScanReads(GaugeVariables& variables, std::wstring_view text) {
                 if (const auto body = ExtractBlockBody(token); body && !body->empty()) ScanReads(variables, *body);
                 break;
             default: break;
+        }
+    }
+}
+
+// Blocks in this dialect are tokens in the flow like any other, so one pass finds every read.
+void ScanFsxReads(GaugeVariables& variables, std::wstring_view text) {
+    FsxTokenizer tokens(text);
+    std::wstring_view token;
+    while (tokens.Next(token)) {
+        if (token.front() != L'(') continue;
+        const FsxToken reference = ClassifyFsxToken(token);
+        if (reference.kind == FsxTokenKind::VariableRead && reference.letter != L'K' && reference.letter != L'k') {
+            variables.Register(reference.letter, reference.name, reference.units);
         }
     }
 }
@@ -61,6 +75,12 @@ void GaugeVariables::Register(wchar_t letter, std::wstring_view name, std::wstri
 
 void GaugeVariables::RegisterExpressionVariables(std::wstring_view text) {
     ScanReads(*this, text);
+    m_receivedValues.assign(static_cast<size_t>(m_count), 0.0f);
+    m_workingValues.assign(static_cast<size_t>(m_count), 0.0f);
+}
+
+void GaugeVariables::RegisterFsxExpressionVariables(std::wstring_view text) {
+    ScanFsxReads(*this, text);
     m_receivedValues.assign(static_cast<size_t>(m_count), 0.0f);
     m_workingValues.assign(static_cast<size_t>(m_count), 0.0f);
 }

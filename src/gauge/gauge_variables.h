@@ -43,6 +43,9 @@ public:
     // Registers every variable the expression reads, in "if{" and "els{" bodies too (not the
     // ones it only writes), then discards all values: both value arrays start again at 0.0.
     void RegisterExpressionVariables(std::wstring_view text);
+    // The same for an expression in the simulator's own dialect (gauge/fsx_expression.h): every
+    // variable it reads, whichever branch or jump reaches it; client events (K) are not variables.
+    void RegisterFsxExpressionVariables(std::wstring_view text);
 
     // Unknown variables read 0.0; reading an unknown local creates it.
     float Get(wchar_t letter, std::wstring_view name, std::wstring_view units);
