@@ -62,7 +62,8 @@ def rendered_facts(report):
         probe = os.path.join(folder, "probe.html")
         with open(probe, "w", encoding="utf-8") as file:
             file.write(page.replace("</body>", PROBE + "</body>", 1))
-        run = chromium(["--virtual-time-budget=10000", "--dump-dom", "file://" + probe])
+        run = chromium(["--window-size=%d,1000" % WIDTH, "--virtual-time-budget=10000", "--dump-dom",
+                        "file://" + probe])
     found = re.search(r'<pre id="render-check">(.*?)</pre>', run.stdout, re.S)
     if not found:
         return None, "the probe wrote nothing (chromium exit code %d): %s" % (run.returncode, run.stderr[-500:])
