@@ -74,7 +74,7 @@ wine NuvikFlightSimX.exe -r -f </dev/null >"$demo/addon-output.txt" 2>&1 &
 addon=$!
 
 shown=0
-refused=
+stopped=
 stop_addon() {
   wine NuvikFlightSimX.exe -q -s </dev/null >/dev/null 2>&1
   for _ in $(seq 40); do kill -0 "$addon" 2>/dev/null || return; sleep 0.5; done
@@ -97,11 +97,13 @@ while kill -0 "$addon" 2>/dev/null; do
   if [ -n "$refused" ]; then
     echo "demo: a stand-in of this build does not understand the scenario:"
     printf '  %s\n' "$refused"
+    stopped=yes
     stop_addon
     break
   fi
   if [ "$SECONDS" -ge "$deadline" ]; then
     echo "demo: the add-on was still running $((last_ms / 1000 + 60)) s after the start: told to quit"
+    stopped=yes
     stop_addon
     break
   fi
@@ -112,9 +114,12 @@ code=$?
 show_new_snapshots
 
 failed=0
-if [ -n "$refused" ] || [ "$code" -ne 255 ]; then
+if [ -n "$stopped" ]; then
+  echo "demo: the flight was stopped before its end; see $demo/transcript.txt"
+  failed=1
+elif [ "$code" -ne 255 ]; then
   # -1 (255) is how the add-on ends after a run.
-  echo "demo: the add-on did not run to its end (exit code $code); see $demo/transcript.txt"
+  echo "demo: the add-on ended with exit code $code; see $demo/transcript.txt"
   failed=1
 else
   echo "== the add-on ran and ended (exit code -1)"
