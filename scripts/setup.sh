@@ -12,6 +12,7 @@ packages=(
   gcab cabextract                                   # cabinets for the cabinet tests
   python3                                           # draws the built-in gauge's images
   libxml2-dev                                       # stand-in XML parser of the exe.xml fuzz target
+  chromium                                          # renders the cockpit report for its browser check
 )
 
 missing=()

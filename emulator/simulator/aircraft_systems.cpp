@@ -1,6 +1,7 @@
 #include "emulator/simulator/aircraft_systems.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -22,6 +23,7 @@ constexpr const char* kGearRetractable = "IS GEAR RETRACTABLE";
 constexpr const char* kGearHandle = "GEAR HANDLE POSITION";
 constexpr const char* kGearTotalExtended = "GEAR TOTAL PCT EXTENDED";
 constexpr const char* kGearLegs[] = {"GEAR CENTER POSITION", "GEAR LEFT POSITION", "GEAR RIGHT POSITION"};
+constexpr const char* kGearTravel = "EMULATOR GEAR TRAVEL FRAMES";
 
 const std::map<std::string, EventEffect, AsciiCaseLess>& Events() {
     static const std::map<std::string, EventEffect, AsciiCaseLess> table = {
@@ -93,12 +95,15 @@ std::vector<VariableChange> AdvanceGear(Variables& variables) {
     std::vector<VariableChange> changes;
     if (ReadVariable(variables, kGearRetractable) == 0) return changes;
     const double target = ReadVariable(variables, kGearHandle) != 0 ? 1.0 : 0.0;
-    // Whole steps of the travel, so a leg reaches its end exactly.
-    const double step = 1.0 / kGearTravelFrames;
+    // Whole steps of the travel, so a leg reaches its end in whole frames.
+    const double travel = std::floor(ReadVariable(variables, kGearTravel));
+    const double step = 1.0 / (travel >= 1 ? travel : kGearTravelFrames);
     double total = 0;
     for (const char* leg : kGearLegs) {
         const double at = ReadVariable(variables, leg);
-        const double moved = at < target ? std::min(at + step, target) : std::max(at - step, target);
+        double moved = at < target ? std::min(at + step, target) : std::max(at - step, target);
+        // Steps of a travel not a power of two add up with rounding: the last one lands on the end.
+        if (std::abs(target - moved) < step / 2) moved = target;
         WriteVariable(variables, leg, moved, changes);
         total += moved;
     }

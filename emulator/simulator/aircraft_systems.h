@@ -12,6 +12,7 @@
 //   "IS GEAR RETRACTABLE"                  0 or 1
 //   "GEAR HANDLE POSITION"                 0 (up) or 1 (down)
 //   "GEAR CENTER/LEFT/RIGHT POSITION"      fraction     0 (retracted) to 1 (down and locked)
+//   "EMULATOR GEAR TRAVEL FRAMES"          frames       the travel's length; below 1: kGearTravelFrames
 #pragma once
 
 #include <string>
@@ -21,7 +22,8 @@
 
 namespace emulator {
 
-// Frames the gear takes from one end of its travel to the other.
+// Frames the gear takes from one end of its travel to the other, unless a scenario sets
+// "EMULATOR GEAR TRAVEL FRAMES" (whole frames, at least 1) to watch the lamps while it travels.
 inline constexpr int kGearTravelFrames = 4;
 
 // Carries out a switch panel client event (names compare without regard to ASCII case) on the

@@ -82,3 +82,20 @@ TEST(AircraftSystems, GearTravelsOverFrames) {
     EXPECT_DOUBLE_EQ(variables["GEAR RIGHT POSITION"], 1.0);
     EXPECT_DOUBLE_EQ(variables["GEAR CENTER POSITION"], 1.0);
 }
+
+TEST(AircraftSystems, AScenarioSetsTheGearTravelInWholeFrames) {
+    struct Case {
+        double setting;
+        int frames;  // the travel it gives
+    };
+    const Case cases[] = {{10, 10}, {10.7, 10}, {1, 1}, {0.5, kGearTravelFrames}, {-3, kGearTravelFrames}};
+    for (const Case& c : cases) {
+        Variables variables = AircraftAtStart();
+        variables["EMULATOR GEAR TRAVEL FRAMES"] = c.setting;
+        ApplySystemsEvent("GEAR_UP", 0, variables);
+        for (int frame = 1; frame < c.frames; ++frame) AdvanceGear(variables);
+        EXPECT_NEAR(variables["GEAR LEFT POSITION"], 1.0 / c.frames, 1e-9) << c.setting;  // one step to go
+        AdvanceGear(variables);
+        EXPECT_DOUBLE_EQ(variables["GEAR LEFT POSITION"], 0.0) << c.setting;
+    }
+}
