@@ -253,9 +253,9 @@ target_sources(nuvik_integration_tests PRIVATE tests/integration/display_emulato
 target_link_libraries(nuvik_integration_tests PRIVATE nuvik_display_emulator windowscodecs)
 add_dependencies(nuvik_integration_tests OmnidispEmulator SimConnectEmulator NuvikPanelsEmulator nuvik_test_service)
 target_sources(nuvik_exe_tests PRIVATE tests/exe/registration_test.cpp tests/support/display_service.cpp
-  tests/exe/display_run_test.cpp)
+  tests/exe/display_run_test.cpp tests/exe/panel_run_test.cpp)
 target_sources(nuvik_support_tests PRIVATE tests/integration/exe_xml_rewrite_test.cpp)
-add_dependencies(nuvik_exe_tests OmnidispEmulator nuvik_test_service)
+add_dependencies(nuvik_exe_tests OmnidispEmulator NuvikPanelsEmulator nuvik_test_service)
 # -----------------------------------------------------------------------------------------------
 
 # --- gauge expressions and variables ---
