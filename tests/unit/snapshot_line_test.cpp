@@ -32,7 +32,9 @@ TEST(SnapshotLine, ReadsTheLabelInQuotes) {
     for (const Case& c : cases) {
         SnapshotLine line;
         EXPECT_EQ(ReadSnapshotLine(c.text, line), c.kind) << c.text;
-        if (c.kind == SnapshotLineKind::Snapshot) EXPECT_EQ(line, c.line) << c.text;
+        if (c.kind == SnapshotLineKind::Snapshot) {
+            EXPECT_EQ(line, c.line) << c.text;
+        }
     }
 }
 
