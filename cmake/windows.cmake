@@ -246,7 +246,8 @@ target_link_libraries(nuvik_test_service PRIVATE advapi32)
 nuvik_warnings(nuvik_test_service)
 
 target_sources(nuvik_integration_tests PRIVATE tests/integration/display_library_test.cpp
-  tests/support/display_service.cpp tests/integration/panel_provider_test.cpp)
+  tests/support/display_service.cpp tests/integration/panel_provider_test.cpp
+  tests/integration/display_snapshot_test.cpp)
 target_sources(nuvik_integration_tests PRIVATE tests/integration/display_emulator_test.cpp
   tests/integration/display_dll_test.cpp tests/tool/png_pixels.cpp
   tests/integration/display_devices_test.cpp)
