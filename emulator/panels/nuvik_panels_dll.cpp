@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>

@@ -42,11 +42,16 @@ std::string FileText(const std::wstring& path) {
     return text.str();
 }
 
-// Waits until the file exists (a snapshot file appears whole, by a rename), then reads it.
+// Waits until the file can be read (a snapshot file appears whole, by a rename; for a moment
+// after it, Wine may still hold the renamed file open and refuse a reader), then reads it.
 std::string WaitForFile(const std::wstring& path, DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!fs::exists(path) && GetTickCount64() < deadline) Sleep(50);
-    return FileText(path);
+    std::string text = FileText(path);
+    while (text.empty() && GetTickCount64() < deadline) {
+        Sleep(50);
+        text = FileText(path);
+    }
+    return text;
 }
 
 class PanelRun : public ::testing::Test {
@@ -80,6 +85,7 @@ TEST_F(PanelRun, PluggedPanelsDriveTheAircraftAndShowItAndASnapshotHoldsAllThree
         "0 display text1 plug\n"
         "0 panel radio1 plug\n"
         "1000 panel switch1 plug\n"            // after the start: announced to the add-on's window
+        "2000 panel radio1 knob sideways +1\n"  // not understood: skipped, the rest plays
         "3000 panel radio1 knob outer +1\n"    // COM1 standby, whole MHz up
         "3500 panel switch1 set battery on\n"
         "3600 panel switch1 set avionics on\n"
@@ -94,6 +100,8 @@ TEST_F(PanelRun, PluggedPanelsDriveTheAircraftAndShowItAndASnapshotHoldsAllThree
     EXPECT_TRUE(program.WaitForPanelRecord("\"118.00 119.50 | 118.00 119.50\"", kWaitMs)) << program.PanelRecord();
     EXPECT_TRUE(program.WaitForPanelRecord("\"GEAR N:red L:red R:red\"", kWaitMs)) << program.PanelRecord();
     const std::string record = program.PanelRecord();
+    EXPECT_NE(record.find("] scenario line 6 not understood: 2000 panel radio1 knob sideways +1"), std::string::npos)
+        << record;
     EXPECT_NE(record.find("] radio1 plug"), std::string::npos) << record;
     EXPECT_NE(record.find("] switch1 plug"), std::string::npos) << record;
     EXPECT_NE(record.find("] radio1 input 00 81 00 04"), std::string::npos) << record;
