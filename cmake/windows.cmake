@@ -12,6 +12,7 @@ add_library(nuvik_win STATIC
   src/support/simulator_folders.cpp
   src/installer/plugin_installer.cpp
   src/panels/hid_table.cpp
+  src/panels/panel_provider.cpp
   src/panels/panel_ids.cpp
   src/panels/panel_device.cpp
   src/panels/panel_class.cpp
@@ -74,9 +75,14 @@ add_library(nuvik_sim_emulator STATIC emulator/simulator/simconnect_emulator_tab
 target_link_libraries(nuvik_sim_emulator PUBLIC nuvik_sim_model nuvik_core)
 nuvik_warnings(nuvik_sim_emulator)
 
+# Where the three stand-ins write their snapshot files.
+add_library(nuvik_snapshot_files STATIC emulator/snapshot/snapshot_file.cpp)
+target_include_directories(nuvik_snapshot_files PUBLIC ${CMAKE_SOURCE_DIR})
+nuvik_warnings(nuvik_snapshot_files)
+
 add_library(SimConnectEmulator SHARED emulator/simulator/simconnect_dll.cpp)
 set_target_properties(SimConnectEmulator PROPERTIES PREFIX "" OUTPUT_NAME SimConnect)
-target_link_libraries(SimConnectEmulator PRIVATE nuvik_sim_emulator)
+target_link_libraries(SimConnectEmulator PRIVATE nuvik_sim_emulator nuvik_snapshot_files)
 nuvik_warnings(SimConnectEmulator)
 
 # The virtual HID panels (tests and demo only).
@@ -85,6 +91,12 @@ add_library(nuvik_virtual_panels STATIC emulator/panels/virtual_panels.cpp emula
 target_include_directories(nuvik_virtual_panels PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_virtual_panels PUBLIC nuvik_win)
 nuvik_warnings(nuvik_virtual_panels)
+
+# The virtual panels as the panel provider the real executable loads (NuvikPanels.dll).
+add_library(NuvikPanelsEmulator SHARED emulator/panels/nuvik_panels_dll.cpp emulator/panels/panel_snapshot.cpp)
+set_target_properties(NuvikPanelsEmulator PROPERTIES PREFIX "" OUTPUT_NAME NuvikPanels)
+target_link_libraries(NuvikPanelsEmulator PRIVATE nuvik_virtual_panels nuvik_sim_model nuvik_snapshot_files)
+nuvik_warnings(NuvikPanelsEmulator)
 
 # Tests run through Wine in the build tree's own prefix (see cmake/wine-run.sh.in).
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY)
@@ -218,10 +230,11 @@ add_library(nuvik_display_emulator STATIC
   emulator/display/omnidisp_emulator_table.cpp
   emulator/display/display_png.cpp
   emulator/display/display_scenario_player.cpp
+  emulator/display/display_snapshot.cpp
   src/gauge_tool/png_file.cpp
 )
 target_include_directories(nuvik_display_emulator PUBLIC ${CMAKE_SOURCE_DIR} src)
-target_link_libraries(nuvik_display_emulator PUBLIC nuvik_sim_model ole32 windowscodecs)
+target_link_libraries(nuvik_display_emulator PUBLIC nuvik_sim_model nuvik_snapshot_files ole32 windowscodecs)
 nuvik_warnings(nuvik_display_emulator)
 
 add_library(OmnidispEmulator SHARED emulator/display/omnidisp_dll.cpp)
@@ -235,16 +248,17 @@ target_link_libraries(nuvik_test_service PRIVATE advapi32)
 nuvik_warnings(nuvik_test_service)
 
 target_sources(nuvik_integration_tests PRIVATE tests/integration/display_library_test.cpp
-  tests/support/display_service.cpp)
+  tests/support/display_service.cpp tests/integration/panel_provider_test.cpp
+  tests/integration/display_snapshot_test.cpp)
 target_sources(nuvik_integration_tests PRIVATE tests/integration/display_emulator_test.cpp
   tests/integration/display_dll_test.cpp tests/tool/png_pixels.cpp
   tests/integration/display_devices_test.cpp)
 target_link_libraries(nuvik_integration_tests PRIVATE nuvik_display_emulator windowscodecs)
-add_dependencies(nuvik_integration_tests OmnidispEmulator SimConnectEmulator nuvik_test_service)
+add_dependencies(nuvik_integration_tests OmnidispEmulator SimConnectEmulator NuvikPanelsEmulator nuvik_test_service)
 target_sources(nuvik_exe_tests PRIVATE tests/exe/registration_test.cpp tests/support/display_service.cpp
-  tests/exe/display_run_test.cpp)
+  tests/exe/display_run_test.cpp tests/exe/panel_run_test.cpp)
 target_sources(nuvik_support_tests PRIVATE tests/integration/exe_xml_rewrite_test.cpp)
-add_dependencies(nuvik_exe_tests OmnidispEmulator nuvik_test_service)
+add_dependencies(nuvik_exe_tests OmnidispEmulator NuvikPanelsEmulator nuvik_test_service)
 # -----------------------------------------------------------------------------------------------
 
 # --- gauge expressions and variables ---

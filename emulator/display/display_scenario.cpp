@@ -114,11 +114,29 @@ std::optional<std::vector<DisplayAction>> ParseDisplayScenario(const std::string
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
+    uint32_t snapshots = 0;
     while (std::getline(lines, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
+        auto refuse = [&] {
+            if (error) *error = "scenario line " + std::to_string(lineNumber) + " not understood: " + line;
+        };
+
+        DisplayAction snapshot;
+        const SnapshotLineKind kind = ReadSnapshotLine(line, snapshot.snapshot);
+        if (kind == SnapshotLineKind::Bad) {
+            refuse();
+            return std::nullopt;
+        }
+        if (kind == SnapshotLineKind::Snapshot) {
+            snapshot.atMs = snapshot.snapshot.atMs;
+            snapshot.verb = DisplayVerb::Snapshot;
+            snapshot.ordinal = ++snapshots;
+            actions.push_back(std::move(snapshot));
+            continue;
+        }
 
         std::vector<std::string> words;
         const bool split = SplitWords(line, words);
@@ -127,7 +145,7 @@ std::optional<std::vector<DisplayAction>> ParseDisplayScenario(const std::string
         if (!displayLine) continue;
         DisplayAction action;
         if (!split || !ParseDisplayLine(words, action)) {
-            if (error) *error = "scenario line " + std::to_string(lineNumber) + " not understood: " + line;
+            refuse();
             return std::nullopt;
         }
         actions.push_back(std::move(action));

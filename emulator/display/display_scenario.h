@@ -1,13 +1,6 @@
-// The display-device lines of a scenario, one timed action per line:
-//   <ms> display <device> plug [serial <serial>]
-//   <ms> display <device> unplug
-//   <ms> display <device> page next | prev
-//   <ms> display <device> press | hold | release <button> [<button>...]
-//   <ms> display <device> png "<file>"
-// A device whose name starts with "text" is a text display, one starting with "gauge" a gauge
-// panel; only a gauge panel takes a serial. Buttons: select up down left right 1 2 3 4 5 6.
-// A '#' word ends a line with a comment. Every other line (the simulator's, the panels', blank
-// lines and '#' comments) is skipped here.
+// The display-device lines of a scenario ("<ms> display <device> ..."), and its snapshot lines.
+// The scenario language, shared with the simulator emulator and the virtual panels, is
+// described in docs/scenario.md.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +9,11 @@
 #include <vector>
 
 #include "emulator/display/display_kind.h"
+#include "emulator/snapshot/snapshot_line.h"
 
 namespace emulator {
 
-enum class DisplayVerb { Plug, Unplug, PageNext, PagePrev, Press, Hold, Release, Png };
+enum class DisplayVerb { Plug, Unplug, PageNext, PagePrev, Press, Hold, Release, Png, Snapshot };
 
 struct DisplayAction {
     uint32_t atMs = 0;
@@ -29,6 +23,8 @@ struct DisplayAction {
     std::string serial;   // plug of a gauge panel; empty for the default
     uint32_t buttons = 0; // press, hold, release: the soft-button bits
     std::string file;     // png
+    SnapshotLine snapshot;  // snapshot
+    uint32_t ordinal = 0;   // snapshot: 1, 2, ... in file order
 
     bool operator==(const DisplayAction&) const = default;
 };

@@ -1,5 +1,10 @@
 #include "emulator/display/display_scenario_player.h"
 
+#include <cstdio>
+
+#include "emulator/display/display_snapshot.h"
+#include "emulator/snapshot/snapshot_file.h"
+
 namespace {
 
 std::wstring Widen(const std::string& text) {
@@ -23,6 +28,13 @@ void ApplyDisplayAction(EmulatedDisplays& displays, const emulator::DisplayActio
         case DisplayVerb::Hold: displays.Hold(action.device, action.buttons); break;
         case DisplayVerb::Release: displays.Release(action.device, action.buttons); break;
         case DisplayVerb::Png: displays.WritePng(action.device, Widen(action.file)); break;
+        case DisplayVerb::Snapshot: {
+            const std::wstring folder = emulator::SnapshotFolder();
+            if (!folder.empty() && !WriteDisplaySnapshot(displays, action, folder)) {
+                std::fprintf(stderr, "Omnidisp emulator: snapshot %u cannot be written\n", action.ordinal);
+            }
+            break;
+        }
     }
 }
 

@@ -10,7 +10,8 @@
 #include "emulator/display/display_scenario.h"
 #include "emulator/display/emulated_displays.h"
 
-// What one line does to the devices; a png line writes the active page's image.
+// What one line does to the devices; a png line writes the active page's image, a snapshot line
+// the snapshot files into the folder NUVIK_SNAPSHOT_DIR names.
 void ApplyDisplayAction(EmulatedDisplays& displays, const emulator::DisplayAction& action);
 
 // Times count from the first Start, which plays the lines of time 0 before it returns. Stop

@@ -288,6 +288,19 @@ bool EmulatedDisplays::IsPlugged(const std::string& name) const {
     return device && device->plugged;
 }
 
+std::vector<std::string> EmulatedDisplays::DeviceNames() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<std::string> names;
+    for (const auto& device : m_devices) names.push_back(device->name);
+    return names;
+}
+
+std::wstring EmulatedDisplays::Serial(const std::string& name) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const Device* device = FindByName(name);
+    return device ? device->serial : std::wstring();
+}
+
 std::array<std::wstring, 3> EmulatedDisplays::Lines(const std::string& name, uint32_t pageId) const {
     std::lock_guard<std::mutex> hold(m_lock);
     const Page* page = FindPage(name, pageId);

@@ -78,6 +78,9 @@ public:
     // --- records --------------------------------------------------------------------------
     OmnidispDevice Handle(const std::string& name) const;  // null when never plugged
     bool IsPlugged(const std::string& name) const;
+    // Every device ever plugged, in the order first plugged.
+    std::vector<std::string> DeviceNames() const;
+    std::wstring Serial(const std::string& name) const;  // empty for a text display
     // The last text of each line of the page, exactly as given (its length as given too).
     std::array<std::wstring, 3> Lines(const std::string& name, uint32_t pageId) const;
     // Every line text the page was ever given, in order of arrival.

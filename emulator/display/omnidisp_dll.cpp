@@ -1,7 +1,7 @@
 // Omnidisp.dll of the display-device emulator: the library's 23 entry points under their own
 // names, served by the emulated display library. Omnidisp_Initialize starts playing the
-// display lines of the scenario named by NUVIK_SIM_SCENARIO (the file the simulator emulator
-// reads; no devices without it), with times counted from the first Omnidisp_Initialize, and
+// display and snapshot lines of the scenario named by NUVIK_SIM_SCENARIO (docs/scenario.md; no
+// devices without it), with times counted from the first Omnidisp_Initialize, and
 // Omnidisp_Deinitialize pauses it. The record is appended, with the time of each line, to the
 // file named by NUVIK_DISPLAY_RECORD (nowhere when unset).
 #include <windows.h>

@@ -44,6 +44,7 @@ struct Bus {
     std::map<uintptr_t, OpenHandle> handles;
     std::map<uintptr_t, std::vector<std::wstring>> deviceSets;
     uintptr_t nextId = 0x7E000000;
+    FeatureWriteObserver observer;  // copied under the lock, called outside it
 };
 
 Bus& TheBus() {
@@ -196,11 +197,21 @@ BOOLEAN WINAPI VGetFeature(HANDLE file, PVOID buffer, ULONG length) {
 
 BOOLEAN WINAPI VSetFeature(HANDLE file, PVOID buffer, ULONG length) {
     Bus& bus = TheBus();
-    std::lock_guard<std::mutex> guard(bus.lock);
-    Device* device = DeviceOf(bus, file);
-    if (!device) return FALSE;
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    device->written.emplace_back(bytes, bytes + length);
+    std::wstring path;
+    std::vector<uint8_t> report;
+    FeatureWriteObserver observer;
+    {
+        std::lock_guard<std::mutex> guard(bus.lock);
+        Device* device = DeviceOf(bus, file);
+        if (!device) return FALSE;
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        device->written.emplace_back(bytes, bytes + length);
+        if (!bus.observer) return TRUE;
+        observer = bus.observer;
+        path = device->spec.path;
+        report = device->written.back();
+    }
+    observer(path, report);
     return TRUE;
 }
 
@@ -359,6 +370,12 @@ std::vector<std::vector<uint8_t>> FeatureReportsWritten(const std::wstring& path
     std::lock_guard<std::mutex> guard(bus.lock);
     const auto found = bus.devices.find(path);
     return found == bus.devices.end() ? std::vector<std::vector<uint8_t>>{} : found->second.written;
+}
+
+void SetFeatureWriteObserver(FeatureWriteObserver observer) {
+    Bus& bus = TheBus();
+    std::lock_guard<std::mutex> guard(bus.lock);
+    bus.observer = std::move(observer);
 }
 
 size_t OpenHandleCount() {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ bool InputDrained(const std::wstring& path);
 void SetFeatureState(const std::wstring& path, const std::vector<uint8_t>& report);
 // Every feature report written to the device, oldest first.
 std::vector<std::vector<uint8_t>> FeatureReportsWritten(const std::wstring& path);
+// Hears each feature report as it is written, on the writer's thread, after the write is
+// recorded and without the bus's lock held; null for none.
+using FeatureWriteObserver = std::function<void(const std::wstring& path, const std::vector<uint8_t>& report)>;
+void SetFeatureWriteObserver(FeatureWriteObserver observer);
 
 // Handles of the virtual devices currently open, and reads pending on them.
 size_t OpenHandleCount();

@@ -138,6 +138,7 @@ void EmulatedSimulator::Reset() {
     m_requests.clear();
     m_variables = AircraftAtStart();
     m_transcript.clear();
+    m_transmitted.clear();
     m_sink = nullptr;
     m_failures.clear();
 }
@@ -300,6 +301,13 @@ std::vector<std::string> EmulatedSimulator::Transcript() const {
     return m_transcript;
 }
 
+std::vector<TransmittedEvent> EmulatedSimulator::TakeTransmittedEvents() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<TransmittedEvent> taken;
+    taken.swap(m_transmitted);
+    return taken;
+}
+
 size_t EmulatedSimulator::CountTranscriptLines(const std::string& text) const {
     std::lock_guard<std::mutex> guard(m_lock);
     size_t count = 0;
@@ -439,6 +447,7 @@ int32_t EmulatedSimulator::TransmitClientEvent(uintptr_t handle, uint32_t object
                              " flags=" + std::to_string(flags);
     if (const int32_t failure = InjectedFailureLocked("transmit", call)) return failure;
     RecordLocked(call);
+    m_transmitted.push_back({name, data});
     if (event == m_clientEvents.end()) return kFail;
     std::vector<VariableChange> changes = ApplyRadioEvent(event->second, m_variables);
     if (changes.empty()) changes = ApplyAutopilotEvent(event->second, m_variables);

@@ -39,6 +39,13 @@ using Message = std::vector<uint8_t>;
 // True for the names of the client operations as the transcript and FailCalls use them.
 bool IsOperationName(const std::string& operation);
 
+// A client event the add-on transmitted, by the simulator event it was mapped to ("?" when none).
+struct TransmittedEvent {
+    std::string name;
+    uint32_t data = 0;
+    bool operator==(const TransmittedEvent&) const = default;
+};
+
 class EmulatedSimulator {
 public:
     // Called whenever a message has been queued for the client, under the simulator's lock: it
@@ -68,6 +75,9 @@ public:
     // How many transcript lines contain the text (without copying the transcript).
     size_t CountTranscriptLines(const std::string& text) const;
     void SetTranscriptSink(TranscriptSink sink);
+    // The client events transmitted since the last call (since the start for the first), oldest
+    // first; a snapshot takes them.
+    std::vector<TransmittedEvent> TakeTransmittedEvents();
     void SetSendOpenOnConnect(bool send);  // true by default, as a real simulator does
     bool IsConnected() const;
 
@@ -138,6 +148,7 @@ private:
     std::map<uint32_t, Request> m_requests;
     Variables m_variables = AircraftAtStart();
     std::vector<std::string> m_transcript;
+    std::vector<TransmittedEvent> m_transmitted;  // since the last TakeTransmittedEvents
     TranscriptSink m_sink;
     std::map<std::string, int32_t> m_failures;  // operation -> the result its calls return
 };

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "emulator/snapshot/snapshot_line.h"
+
 namespace emulator {
 
 const char* const kDefaultScenario =
@@ -47,17 +49,25 @@ std::optional<std::vector<ScenarioAction>> ParseScenario(const std::string& text
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
+    uint32_t snapshots = 0;
     while (std::getline(lines, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         if (IsOtherEmulatorsLine(line)) continue;
+        SnapshotLine snapshot;
+        const SnapshotLineKind kind = ReadSnapshotLine(line, snapshot);
+        if (kind == SnapshotLineKind::Snapshot) {
+            actions.push_back({snapshot.atMs, "snapshot", snapshot.label, 0, ++snapshots});
+            continue;
+        }
 
         std::istringstream fields(line);
         long long at = -1;
         ScenarioAction action;
-        bool good = static_cast<bool>(fields >> at >> action.verb) && at >= 0 && at <= UINT32_MAX;
+        bool good = kind == SnapshotLineKind::Other && static_cast<bool>(fields >> at >> action.verb) && at >= 0 &&
+                    at <= UINT32_MAX;
         if (good) {
             action.atMs = static_cast<uint32_t>(at);
             if (action.verb == "set") {
@@ -92,6 +102,15 @@ void ApplyScenarioAction(EmulatedSimulator& simulator, const ScenarioAction& act
     else if (verb == "set") simulator.SetVariable(action.name, action.value);
     else if (verb == "fail") simulator.FailCalls(action.name);
     else if (verb == "allow") simulator.AllowCalls(action.name);
+}
+
+std::string SimSnapshotJson(const ScenarioAction& snapshot, const std::vector<TransmittedEvent>& events) {
+    std::string json = "{" + SnapshotHeadFields(snapshot.ordinal, {snapshot.atMs, snapshot.name}) + ", \"events\": [";
+    for (size_t i = 0; i < events.size(); ++i) {
+        json += i == 0 ? "\n  " : ",\n  ";
+        json += "{\"name\": " + JsonString(events[i].name) + ", \"data\": " + std::to_string(events[i].data) + "}";
+    }
+    return json + (events.empty() ? "]}\n" : "\n]}\n");
 }
 
 }  // namespace emulator

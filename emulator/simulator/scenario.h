@@ -1,13 +1,5 @@
-// A scenario: timed actions of the emulated simulator, one per line:
-//   <milliseconds> run | exit | simstart | simstop | pause | unpause | quit
-//   <milliseconds> set "<variable name>" <value>
-//   <milliseconds> fail | allow <operation>
-// fail makes every later call of the client operation fail (E_FAIL) until allow; operations
-// are named as the transcript names them (open, subscribe, map, transmit ...).
-// A value is in the variable's natural unit (aircraft_radios.h): MHz for COM and NAV, kHz for
-// ADF, the transponder code as written (1200).
-// Blank lines and lines starting with '#' are skipped, and so are the lines whose second word is
-// "display" or "panel": the display-device emulator and the virtual panels read those.
+// The simulator's lines of a scenario, and its snapshot lines. The scenario language, shared
+// with the display-device emulator and the virtual panels, is described in docs/scenario.md.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +14,19 @@ namespace emulator {
 struct ScenarioAction {
     uint32_t atMs = 0;
     std::string verb;
-    std::string name;  // for set: the variable; for fail and allow: the operation
+    std::string name;  // for set: the variable; for fail and allow: the operation; for snapshot: the label
     double value = 0;  // for set
+    uint32_t ordinal = 0;  // for snapshot: 1, 2, ... in file order
 };
 
 // Actions in file order; nothing and a message naming the line when a line is not understood.
 std::optional<std::vector<ScenarioAction>> ParseScenario(const std::string& text, std::string* error);
 
+// What an action does to the simulator; a snapshot is the caller's to write (SimSnapshotJson).
 void ApplyScenarioAction(EmulatedSimulator& simulator, const ScenarioAction& action);
+
+// The simulator's snapshot file: the client events transmitted since the snapshot before.
+std::string SimSnapshotJson(const ScenarioAction& snapshot, const std::vector<TransmittedEvent>& events);
 
 // What the simulator does when no scenario is given: it runs, the flight starts, pauses,
 // resumes and stops, and the simulator quits.

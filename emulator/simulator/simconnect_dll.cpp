@@ -1,8 +1,9 @@
 // SimConnect.dll of the emulator: the ten client operations, exported under their own names,
 // served by the emulated simulator. A clock thread plays the scenario named by the environment
-// variable NUVIK_SIM_SCENARIO (the built-in one when unset) from the first call on, runs a
-// simulation frame every 50 ms while the flight runs, and writes the transcript, with the time
-// of each line, to the file named by NUVIK_SIM_TRANSCRIPT (standard output when unset).
+// variable NUVIK_SIM_SCENARIO (the built-in one when unset; docs/scenario.md) from the first call
+// on, runs a simulation frame every 50 ms while the flight runs, writes the transcript, with the
+// time of each line, to the file named by NUVIK_SIM_TRANSCRIPT (standard output when unset), and
+// the snapshot files into the folder NUVIK_SNAPSHOT_DIR names.
 #include <windows.h>
 
 #include <chrono>
@@ -15,6 +16,8 @@
 
 #include "emulator/simulator/scenario.h"
 #include "emulator/simulator/simconnect_emulator_table.h"
+#include "emulator/snapshot/snapshot_file.h"
+#include "emulator/snapshot/snapshot_line.h"
 
 namespace {
 
@@ -50,6 +53,18 @@ private:
     HANDLE m_file = nullptr;
 };
 
+void WriteSnapshot(emulator::EmulatedSimulator& simulator, const emulator::ScenarioAction& snapshot,
+                   TranscriptWriter& writer, long long atMs) {
+    // The events are taken whether or not a file is written, so each file holds its own stretch.
+    const std::vector<emulator::TransmittedEvent> events = simulator.TakeTransmittedEvents();
+    const std::wstring folder = emulator::SnapshotFolder();
+    if (folder.empty()) return;
+    const std::string name = emulator::SnapshotFileName(snapshot.ordinal, "sim.json");
+    if (!emulator::WriteSnapshotFile(folder, name, emulator::SimSnapshotJson(snapshot, events))) {
+        writer.Write(atMs, "snapshot " + name + " cannot be written");
+    }
+}
+
 void StartClock() {
     const Clock::time_point start = Clock::now();
     auto elapsedMs = [start] {
@@ -75,16 +90,22 @@ void StartClock() {
         actions.emplace();
     }
 
-    // What the scenario does at time 0 has happened before the client's first call is answered.
+    // What the scenario does at time 0 has happened before the client's first call is answered;
+    // a snapshot, and what follows it, is the clock thread's.
     size_t next = 0;
-    while (next < actions->size() && (*actions)[next].atMs == 0) {
+    while (next < actions->size() && (*actions)[next].atMs == 0 && (*actions)[next].verb != "snapshot") {
         emulator::ApplyScenarioAction(simulator, (*actions)[next++]);
     }
 
-    std::thread([actions = std::move(*actions), next, elapsedMs, &simulator]() mutable {
+    std::thread([actions = std::move(*actions), next, elapsedMs, writer, &simulator]() mutable {
         for (;;) {
             while (next < actions.size() && actions[next].atMs <= elapsedMs()) {
-                emulator::ApplyScenarioAction(simulator, actions[next++]);
+                const emulator::ScenarioAction& action = actions[next++];
+                if (action.verb == "snapshot") {
+                    WriteSnapshot(simulator, action, *writer, elapsedMs());
+                } else {
+                    emulator::ApplyScenarioAction(simulator, action);
+                }
             }
             if (simulator.IsFlying()) simulator.RunFrame();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,4 +1,5 @@
 #include "panels/hid_table.h"
+#include "panels/panel_provider.h"
 #include "support/bound_table.h"
 #include "support/entry_point.h"
 
@@ -51,8 +52,18 @@ BoundTable<HidTable>& TheTable() {
     return table;
 }
 
+// The provider named in the registry when there is one and it answers; the system's libraries
+// otherwise.
+HidTable BindPanelsHid() {
+    const std::wstring provider = PanelProviderPath();
+    if (!provider.empty()) {
+        if (const HidTable* table = LoadPanelProvider(provider)) return *table;
+    }
+    return BindSystemLibraries();
+}
+
 }  // namespace
 
-const HidTable& GetHidTable() { return TheTable().Get(BindSystemLibraries); }
+const HidTable& GetHidTable() { return TheTable().Get(BindPanelsHid); }
 
 void SetHidTable(const HidTable& table) { TheTable().Set(table); }

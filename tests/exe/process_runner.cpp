@@ -114,6 +114,9 @@ DWORD ProgramUnderTest::Start(const std::wstring& arguments) {
     SetEnvironmentVariableW(L"NUVIK_SIM_SCENARIO", fs::exists(scenario) ? scenario.c_str() : nullptr);
     SetEnvironmentVariableW(L"NUVIK_SIM_TRANSCRIPT", TranscriptPath().c_str());
     SetEnvironmentVariableW(L"NUVIK_DISPLAY_RECORD", DisplayRecordPath().c_str());
+    SetEnvironmentVariableW(L"NUVIK_PANEL_RECORD", PanelRecordPath().c_str());
+    fs::create_directories(SnapshotFolder());
+    SetEnvironmentVariableW(L"NUVIK_SNAPSHOT_DIR", SnapshotFolder().c_str());
     if (m_process) CloseHandle(m_process);  // the run before: only the newest is waited for
     m_process = Launch(m_folder + L"\\NuvikFlightSimX.exe", arguments,
                        m_workingFolder.empty() ? m_folder : m_workingFolder, &m_processId);
@@ -132,6 +135,12 @@ std::string ProgramUnderTest::DisplayRecord() const { return FileText(DisplayRec
 
 bool ProgramUnderTest::WaitForDisplayRecord(const std::string& text, DWORD timeoutMs) const {
     return WaitForText(DisplayRecordPath(), text, timeoutMs);
+}
+
+std::string ProgramUnderTest::PanelRecord() const { return FileText(PanelRecordPath()); }
+
+bool ProgramUnderTest::WaitForPanelRecord(const std::string& text, DWORD timeoutMs) const {
+    return WaitForText(PanelRecordPath(), text, timeoutMs);
 }
 
 DWORD RunBuiltProgram(const std::wstring& arguments, DWORD timeoutMs) {

@@ -27,6 +27,13 @@ public:
     std::string DisplayRecord() const;
     bool WaitForDisplayRecord(const std::string& text, DWORD timeoutMs) const;
 
+    // The panel provider's record of this run (NUVIK_PANEL_RECORD), and the folder the stand-ins
+    // write their snapshots into (NUVIK_SNAPSHOT_DIR).
+    std::wstring PanelRecordPath() const { return m_folder + L"\\panel-record.txt"; }
+    std::string PanelRecord() const;
+    bool WaitForPanelRecord(const std::string& text, DWORD timeoutMs) const;
+    std::wstring SnapshotFolder() const { return m_folder + L"\\snapshots"; }
+
     // Starts the program with the arguments; the emulator reads the scenario (when written) and
     // writes the transcript in the test's folder.
     DWORD Start(const std::wstring& arguments);
