@@ -21,14 +21,12 @@ winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 # A fresh folder, but the prefix stays: making one takes a while.
 find "$demo" -mindepth 1 -maxdepth 1 ! -name wineprefix ! -name wineprefix.log -exec rm -rf {} +
 mkdir -p "$demo/snapshots"
-for file in NuvikFlightSimX.exe SimConnect.dll Omnidisp.dll nuvik_test_service.exe; do
+for file in NuvikFlightSimX.exe SimConnect.dll Omnidisp.dll NuvikPanels.dll nuvik_test_service.exe; do
   cp "$win/$file" "$demo/" || { echo "demo: $win/$file is not built" >&2; exit 1; }
 done
 cp -r "$win/Gauges" "$demo/" || { echo "demo: the sample gauges are not built" >&2; exit 1; }
 cp "$root/examples/PluginPages.xml" "$demo/"
 cp "$scenario" "$demo/flight.scenario"
-panels=no
-if [ -f "$win/NuvikPanels.dll" ]; then cp "$win/NuvikPanels.dll" "$demo/" && panels=yes; fi
 
 source "$root/scripts/wine-env.sh" "$demo"
 trap wine_env_stop EXIT
@@ -39,13 +37,8 @@ wine_env_start || { echo "demo: the Wine environment did not start" >&2; exit 1;
 cd "$demo" || exit 1
 wine reg add 'HKLM\SOFTWARE\Korvane\Omnidisp' /v Omnidisp /t REG_SZ /d "$(winpath "$demo/Omnidisp.dll")" /f \
   >/dev/null 2>&1 || { echo "demo: cannot set the display library's registry value" >&2; exit 1; }
-if [ "$panels" = yes ]; then
-  wine reg add 'HKLM\SOFTWARE\Korvane\Panels' /v PanelProvider /t REG_SZ /d "$(winpath "$demo/NuvikPanels.dll")" \
-    /f >/dev/null 2>&1 || { echo "demo: cannot set the panel provider's registry value" >&2; exit 1; }
-else
-  wine reg delete 'HKLM\SOFTWARE\Korvane\Panels' /v PanelProvider /f >/dev/null 2>&1
-  echo "demo: this build has no NuvikPanels.dll: no virtual panel takes part, the report shows no panel record"
-fi
+wine reg add 'HKLM\SOFTWARE\Korvane\Panels' /v PanelProvider /t REG_SZ /d "$(winpath "$demo/NuvikPanels.dll")" \
+  /f >/dev/null 2>&1 || { echo "demo: cannot set the panel provider's registry value" >&2; exit 1; }
 # The display library is used only while its service runs: the tests' stand-in service is it.
 wine sc delete TamoDisplay >/dev/null 2>&1
 wine sc create TamoDisplay binPath= "$(winpath "$demo/nuvik_test_service.exe")" >/dev/null 2>&1 &&

@@ -14,11 +14,7 @@ echo "== building the add-on and the stand-ins (log: $build/demo-build.log)"
 mkdir -p "$build"
 cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   >"$build/demo-build.log" 2>&1 || { tail -30 "$build/demo-build.log"; exit 1; }
-targets=(NuvikFlightSimX SimConnectEmulator OmnidispEmulator nuvik_sample_gauges nuvik_test_service)
-# The virtual panels' provider, where this build has it.
-if ninja -C "$build/win" -t targets all 2>/dev/null | grep -q '^NuvikPanelsEmulator:'; then
-  targets+=(NuvikPanelsEmulator)
-fi
+targets=(NuvikFlightSimX SimConnectEmulator OmnidispEmulator NuvikPanelsEmulator nuvik_sample_gauges nuvik_test_service)
 ninja -C "$build/win" "${targets[@]}" >>"$build/demo-build.log" 2>&1 || { tail -30 "$build/demo-build.log"; exit 1; }
 
 bash "$root/scripts/demo-flight.sh" "$build/win" "$build/demo" "$scenario"

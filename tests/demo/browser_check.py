@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Opens a cockpit report in headless Chromium and checks that it rendered.
 
-    browser_check.py REPORT --sections N --panels yes|no --screenshot PNG
+    browser_check.py REPORT --sections N --screenshot PNG
 
 A copy of the report with a small script added is loaded and its DOM dumped: the script writes
 what the browser made of the page (sections, each image's natural size, the drawn pictures) into
@@ -74,7 +74,6 @@ def main(arguments):
     parser = argparse.ArgumentParser()
     parser.add_argument("report")
     parser.add_argument("--sections", type=int, required=True)
-    parser.add_argument("--panels", choices=("yes", "no"), required=True)
     parser.add_argument("--screenshot", required=True)
     options = parser.parse_args(arguments)
 
@@ -97,9 +96,8 @@ def main(arguments):
     if int(total) == 0 or total != drawn:
         failures.append("%s of %s pictures drawn" % (drawn, total))
     without_panels = int(values["no-panel-record"])
-    expected = 0 if options.panels == "yes" else options.sections
-    if without_panels != expected:
-        failures.append("%d sections say no panel record, not %d" % (without_panels, expected))
+    if without_panels:
+        failures.append("%d sections say no panel record" % without_panels)
 
     height = min(max(int(values["height"]), 600), 16000)
     if os.path.exists(options.screenshot):

@@ -11,6 +11,4 @@ win=$(cd "$1" && pwd) || exit 2
 out=$win/demo-test
 
 bash "$root/scripts/demo-flight.sh" "$win" "$out" "$here/short-flight.scenario" || { echo "FAIL: the flight"; exit 1; }
-panels=no
-[ -f "$win/NuvikPanels.dll" ] && panels=yes
-python3 "$here/browser_check.py" "$out/report.html" --sections 3 --panels "$panels" --screenshot "$out/report.png"
+python3 "$here/browser_check.py" "$out/report.html" --sections 3 --screenshot "$out/report.png"
