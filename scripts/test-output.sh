@@ -40,7 +40,9 @@ build_progress() {
 # name holds "Failed" is not a failure.
 test_results() {
   local tenth=-1 showing=0 shown=0 failed=0 run=0 line
-  local result='^ *([0-9]+)/([0-9]+) +Test +#[0-9]+: +([^ ]+) +\.* *(.*[^ ]) +[0-9.]+ sec$'
+  # A parameterised test's name goes on with "  # GetParam() = ...": the status is the last
+  # field before the time, after the dots or blanks that end the name.
+  local result='^ *([0-9]+)/([0-9]+) +Test +#[0-9]+: +([^ ]+) .*[ .](Passed|Skipped.*[^ ]|Not Run.*[^ ]|\*\*\*.*[^ ]) +[0-9.]+ sec$'
   # GoogleTest's frame around a test's own lines says nothing about the failure.
   local boilerplate='^(Running main\(\)|Note: Google Test filter|\[(==========|----------|  PASSED  |       OK )\])'
   while IFS= read -r line; do

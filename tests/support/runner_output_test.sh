@@ -10,18 +10,23 @@ if [ "$1" = "--filter" ]; then
 Test project /build/win
       Start  1: win.GaugeList.FailedLoadKeepsTheOldList
       Start  2: win.Panels.ReportArrives
-1/3 Test  #1: win.GaugeList.FailedLoadKeepsTheOldList ...   Passed    0.21 sec
-2/3 Test  #2: win.Panels.ReportArrives ...................***Failed    1.02 sec
+1/5 Test  #1: win.GaugeList.FailedLoadKeepsTheOldList ...   Passed    0.21 sec
+2/5 Test  #2: win.Panels.ReportArrives ...................***Failed    1.02 sec
 tests/integration/panels_test.cpp:40: Failure
 Expected equality of these values: report.size()
       Start  3: exe.Run.QuitsOnRequest
-3/3 Test  #3: exe.Run.QuitsOnRequest .....................***Timeout 300.01 sec
+3/5 Test  #3: exe.Run.QuitsOnRequest .....................***Timeout 300.01 sec
+      Start  4: win.In/Stuck.KilledThread/Write  # GetParam() = Write
+4/5 Test  #4: win.In/Stuck.KilledThread/Write  # GetParam() = Write ...   Passed    0.59 sec
+      Start  5: win.In/Stuck.KilledThread/Read  # GetParam() = Read
+5/5 Test  #5: win.In/Stuck.KilledThread/Read  # GetParam() = Read ....***Failed    0.61 sec
 
-33% tests passed, 2 tests failed out of 3
+40% tests passed, 3 tests failed out of 5
 
 The following tests FAILED:
 	  2 - win.Panels.ReportArrives (Failed)
 	  3 - exe.Run.QuitsOnRequest (Timeout)
+	  5 - win.In/Stuck.KilledThread/Read  # GetParam() = Read (Failed)
 Errors while running CTest
 LOG
 )
@@ -30,7 +35,9 @@ LOG
   case "$output" in *"| tests/integration/panels_test.cpp:40: Failure"*) ;; *) fault="$fault; what the failed test printed is not shown" ;; esac
   case "$output" in *"FAILED exe.Run.QuitsOnRequest (Timeout)"*) ;; *) fault="$fault; the test that timed out is not shown" ;; esac
   case "$output" in *FailedLoad*) fault="$fault; a passed test whose name holds \"Failed\" is shown" ;; esac
-  case "$output" in *"windows tests: 3 run, 2 failed"*) ;; *) fault="$fault; the count is wrong" ;; esac
+  case "$output" in *KilledThread/Write*) fault="$fault; a passed test with a parameter in its name is shown" ;; esac
+  case "$output" in *"FAILED win.In/Stuck.KilledThread/Read"*) ;; *) fault="$fault; the failed test with a parameter is not shown" ;; esac
+  case "$output" in *"windows tests: 5 run, 3 failed"*) ;; *) fault="$fault; the count is wrong" ;; esac
   if [ -n "$fault" ]; then
     printf '%s\nthe filter printed:\n%s\n' "${fault#; }" "$output"
     exit 1
