@@ -111,7 +111,9 @@ TEST_F(GaugeLoader, AReportSaysWhatWasNotReadAndWhere) {
         EXPECT_EQ(report.problems[0].rfind(c.problem, 0), 0u) << c.xml;
         // A second background is refused because one is held, not because its file is missing.
         ASSERT_EQ(report.missingImages.size(), c.missingImages) << c.xml;
-        if (c.missingImages) EXPECT_EQ(report.missingImages[0], (folder / "1024" / "none.bmp").wstring());
+        if (c.missingImages) {
+            EXPECT_EQ(report.missingImages[0], (folder / "1024" / "none.bmp").wstring());
+        }
     }
     EXPECT_EQ(trace.Count(L"  Unable to Read Gauge File\n"), 1u);
     EXPECT_EQ(trace.Count(L"  Invalid Node Parsing Gauge File\n"), 1u);

@@ -197,10 +197,10 @@ TEST_F(GaugeTool, ProblemsAreNamedOnStandardError) {
         {L"eval \"4 (&gt;L:) 5\"", 0, {"writes a local without a name"}, false},
     };
     // The tool runs in the test's folder and is given the fixtures by name, as an author would.
+    fs::remove_all(Folder());  // copy_file cannot be trusted to overwrite under this runtime
     fs::create_directories(Folder());
     for (const auto& fixture : fs::directory_iterator(fs::path(kFixtures))) {
-        fs::copy_file(fixture.path(), fs::path(Folder()) / fixture.path().filename(),
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(fixture.path(), fs::path(Folder()) / fixture.path().filename());
     }
     for (const auto& c : cases) {
         std::wstring arguments = c.arguments;
