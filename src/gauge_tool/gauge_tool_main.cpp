@@ -144,7 +144,7 @@ int Evaluate(const GaugeToolCommand& command) {
     const float result = EvaluateExpression(context, command.expression.c_str(), command.expression.size());
     Print(stdout, FormatGaugeToolEvaluation(result, variables));
     if (variables.LocalVariables().count(std::wstring()) != 0) {
-        Note(L"the expression writes a local without a name (as \"(&gt;L:)\" does); it is not printed");
+        Note(L"the expression refers to a local with no name (\"(L:)\" or \"(&gt;L:)\"); it is not printed");
     }
     return problems.empty() ? 0 : kExitFailed;
 }

@@ -194,7 +194,7 @@ TEST_F(GaugeTool, ProblemsAreNamedOnStandardError) {
         {L"eval \"1 2 plus\"", 1, {"unknown token 'plus' at character 5"}, false},
         {L"eval \"(A:Altitude,feet 2 +\"", 1, {"'(' at character 1 is never closed"}, false},
         {L"eval \"1 if{ 2 }} 3\"", 1, {"'}' at character 10 closes nothing"}, false},
-        {L"eval \"4 (&gt;L:) 5\"", 0, {"writes a local without a name"}, false},
+        {L"eval \"4 (&gt;L:) 5\"", 0, {"refers to a local with no name"}, false},
     };
     // The tool runs in the test's folder and is given the fixtures by name, as an author would.
     fs::remove_all(Folder());  // copy_file cannot be trusted to overwrite under this runtime
