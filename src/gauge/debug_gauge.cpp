@@ -1,5 +1,8 @@
 #include "gauge/debug_gauge.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int32_t kCanvasSize = 153;
@@ -76,4 +79,13 @@ void AddDebugGauge(GaugeDocument& document, const std::wstring& folder, const Ga
     pair.up.script = L"(G:Var1) 1 - 30 /-/ max d (&gt;G:Var1)";
     pair.down.script = L"(G:Var1) 1 + 30 min d (&gt;G:Var1)";
     document.arrowPairs.push_back(pair);
+}
+
+void AddDebugGaugeAsFallback(GaugeDocument& document, const std::wstring& folder, const GaugeLoadServices& services) {
+    if (document.elements.empty()) {
+        std::vector<SoftButtonBinding> bindings = std::move(document.buttonBindings);
+        document = GaugeDocument();
+        document.buttonBindings = std::move(bindings);
+    }
+    AddDebugGauge(document, folder, services);
 }

@@ -24,10 +24,21 @@ std::string NarrowEventName(const std::wstring& name) {
 
 
 // What reading a gauge needs from the process: the image loader, the gauge's registry, the
-// simulator's client events and the trace log.
-GaugeLoadServices ProcessServices(GaugeVariables& variables) {
+// simulator's client events and the trace log; and, given a report, what the author is told.
+GaugeLoadServices ProcessServices(GaugeVariables& variables, GaugeLoadReport* report) {
     GaugeLoadServices services;
     services.loadImage = LoadGaugeImage;
+    if (report) {
+        services.loadImage = [report](CGaugeImage& image, const std::wstring& path, float axisX, float axisY,
+                                      bool alpha) {
+            // An image already holding pixels refuses a second load: that is no missing file.
+            const bool held = image.loaded;
+            const bool loaded = LoadGaugeImage(image, path, axisX, axisY, alpha);
+            if (!loaded && !held) report->missingImages.push_back(path);
+            return loaded;
+        };
+        services.report = [report](const std::wstring& problem) { report->problems.push_back(problem); };
+    }
     services.registerExpression = [&variables](const std::wstring& expression) {
         variables.RegisterExpressionVariables(expression);
     };
@@ -38,20 +49,44 @@ GaugeLoadServices ProcessServices(GaugeVariables& variables) {
     return services;
 }
 
+// The reader's own words end in a line break on some systems; the report keeps one line.
+std::wstring OneLine(std::wstring text) {
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    for (wchar_t& c : text) {
+        if (c == L'\n' || c == L'\r') c = L' ';
+    }
+    return text;
+}
+
+std::wstring XmlProblem(const XmlParseError& error) {
+    if (error.line == 0) return L"the file cannot be opened or read as XML";
+    std::wstring text = L"line " + std::to_wstring(error.line);
+    if (error.column > 0) text += L", column " + std::to_wstring(error.column);
+    text += L": not well-formed XML";
+    const std::wstring reason = OneLine(error.message);
+    return reason.empty() ? text : text + L" (" + reason + L")";
+}
+
 }  // namespace
 
-bool LoadGaugeFromFile(GaugeDocument& document, GaugeVariables& variables, const std::wstring& path) {
+bool LoadGaugeFromFile(GaugeDocument& document, GaugeVariables& variables, const std::wstring& path,
+                       GaugeLoadReport* report) {
     std::unique_ptr<CXmlNode> root;
-    if (!LoadXmlFile(path, root)) {
+    XmlParseError error;
+    if (!LoadXmlFile(path, root, &error)) {
         TraceMessage(L"Unable to Read Gauge File\n");
+        if (report) report->problems.push_back(XmlProblem(error));
         return false;
     }
-    if (!root) return false;
-    return ReadGaugeDocument(*root, path, document, ProcessServices(variables));
+    if (!root) {
+        if (report) report->problems.push_back(L"the document holds no element");
+        return false;
+    }
+    return ReadGaugeDocument(*root, path, document, ProcessServices(variables, report));
 }
 
 std::wstring DebugGaugeFolder() { return GetDirectoryPart(GetProgramPath(), false) + L"\\DebugGauge"; }
 
-void LoadDebugGauge(GaugeDocument& document, GaugeVariables& variables) {
-    AddDebugGauge(document, DebugGaugeFolder(), ProcessServices(variables));
+void LoadDebugGauge(GaugeDocument& document, GaugeVariables& variables, GaugeLoadReport* report) {
+    AddDebugGaugeAsFallback(document, DebugGaugeFolder(), ProcessServices(variables, report));
 }

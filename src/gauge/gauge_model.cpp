@@ -43,6 +43,9 @@ struct Reader {
     void Trace(const wchar_t* text) const {
         if (services.trace) services.trace(text);
     }
+    void Report(const std::wstring& problem) const {
+        if (services.report) services.report(problem);
+    }
     void LoadImage(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha) const {
         if (services.loadImage) services.loadImage(image, path, axisX, axisY, alpha);
     }
@@ -102,6 +105,8 @@ bool Reader::ReadOlder(const CXmlNode& gauge) {
         } else if (Is(child, L"Mouse")) {
             ReadOlderMouse(child);
         } else {
+            Report(L"<" + gauge.Name() + L"> holds <" + child.Name() +
+                   L">, which this format does not have (it has Image, Element and Mouse)");
             result = false;
         }
     }
@@ -366,5 +371,6 @@ bool ReadGaugeDocument(const CXmlNode& root, const std::wstring& path, GaugeDocu
         return true;
     }
     reader.Trace(L"Invalid Node Parsing Gauge File\n");
+    reader.Report(L"the root element is <" + root.Name() + L">; a gauge file's root is <Gauge> or <SimBase.Document>");
     return false;
 }

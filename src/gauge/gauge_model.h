@@ -115,6 +115,9 @@ struct GaugeLoadServices {
     std::function<int32_t(const std::wstring& eventName)> mapClientEvent;
     // One trace line.
     std::function<void(const wchar_t* text)> trace;
+    // One sentence for the gauge's author about what in the file is not read as written (it names
+    // the element); the add-on leaves it unset and only traces.
+    std::function<void(const std::wstring& problem)> report;
 };
 
 // Reads a parsed gauge file (of the file at path) into the document: the older format (root

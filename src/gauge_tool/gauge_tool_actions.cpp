@@ -53,6 +53,8 @@ std::wstring Number(float value) {
 
 std::wstring FormatGaugeToolEvaluation(float result, const GaugeVariables& variables) {
     std::wstring out = Number(result) + L"\n";
-    for (const auto& [name, value] : variables.LocalVariables()) out += name + L"=" + Number(value) + L"\n";
+    for (const auto& [name, value] : variables.LocalVariables()) {
+        if (!name.empty()) out += name + L"=" + Number(value) + L"\n";  // "=1" would read as no name at all
+    }
     return out;
 }

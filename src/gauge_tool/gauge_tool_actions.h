@@ -21,5 +21,6 @@ enum class GaugeToolPressResult { RanScript, SendsEvent, NoAction };
 GaugeToolPressResult PressGaugeButton(const GaugeDocument& document, GaugeVariables& variables,
                                       GaugeToolButton button);
 
-// The eval command's output: the result with %.9g, then every local as NAME=VALUE, sorted.
+// The eval command's output: the result with %.9g, then every named local as NAME=VALUE, sorted.
+// A local written without a name, as "(&gt;L:)" does, is left out.
 std::wstring FormatGaugeToolEvaluation(float result, const GaugeVariables& variables);

@@ -8,12 +8,14 @@
 #include <io.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gauge/expression.h"
 #include "gauge/gauge_loader.h"
 #include "gauge/gauge_renderer.h"
+#include "gauge_tool/expression_check.h"
 #include "gauge_tool/gauge_tool_actions.h"
 #include "gauge_tool/gauge_tool_options.h"
 #include "gauge_tool/png_file.h"
@@ -22,7 +24,9 @@
 namespace {
 
 constexpr int kExitBadArguments = 2;
-constexpr int kExitFileError = 1;
+// The gauge was not loaded or drawn as written (the frame is still written), the expression holds
+// what the evaluator ignores, or a file could not be written.
+constexpr int kExitFailed = 1;
 
 void Print(FILE* stream, const std::wstring& text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
@@ -67,18 +71,42 @@ bool CanRead(const std::wstring& path) {
     return true;
 }
 
+// Loads the gauge, the built-in gauge standing in when the file cannot be read or gives no element
+// (so an author always gets a frame), and says on standard error what was not loaded as written.
+// True when everything was.
+bool LoadOrFallBack(CGaugeRenderer& renderer, GaugeVariables& variables, const std::wstring& path) {
+    renderer.SetVariables(&variables);
+    GaugeLoadReport report;
+    std::set<std::wstring> told;  // the built-in gauge's background is also the mask of two elements
+    auto noteMissingImages = [&report, &told] {
+        for (const std::wstring& image : report.missingImages) {
+            if (told.insert(image).second) Note(L"warning: cannot load image " + image);
+        }
+    };
+    const bool readable = CanRead(path);
+    const bool read = LoadGaugeFromFile(renderer.Document(), variables, path, &report);
+    if (!readable) {
+        Note(L"cannot read " + path);  // the loader's own words would only repeat it
+    } else {
+        for (const std::wstring& problem : report.problems) Note(path + L": " + problem);
+    }
+    noteMissingImages();
+    const bool noElement = renderer.Document().elements.empty();
+    const bool fallBack = !read || noElement;
+    if (fallBack) {
+        if (read) Note(path + L": the gauge has no element");
+        Note(noElement ? L"the built-in gauge is drawn in its place"
+                       : L"the built-in gauge is drawn after the gauge's own elements, as the gauge page draws it");
+        LoadDebugGauge(renderer.Document(), variables, &report);
+        noteMissingImages();
+    }
+    return !fallBack && report.problems.empty() && report.missingImages.empty();
+}
+
 int Render(const GaugeToolCommand& command) {
     GaugeVariables variables;
     CGaugeRenderer renderer;
-    const bool readable = CanRead(command.gaugePath);
-    if (!readable) Note(L"cannot read " + command.gaugePath);
-    if (!renderer.LoadFromFile(variables, command.gaugePath) || renderer.Document().elements.empty()) {
-        Print(stderr, L"m_renderer.LoadFromFile failed or pvInitParams was NULL - loading debug data\n");
-        renderer.LoadDebugGauge(variables);
-        if (!renderer.Document().background.loaded) {
-            Note(L"the built-in gauge's images are missing from " + DebugGaugeFolder());
-        }
-    }
+    const bool asWritten = LoadOrFallBack(renderer, variables, command.gaugePath);
     ApplySettings(variables, command.settings);
     for (GaugeToolButton button : command.presses) {
         switch (PressGaugeButton(renderer.Document(), variables, button)) {
@@ -101,19 +129,24 @@ int Render(const GaugeToolCommand& command) {
         WritePngFile(command.outputPath, kGaugeFrameWidth, kGaugeFrameHeight, rows.data(), kGaugeFrameRowBytes);
     if (FAILED(written)) {
         Note(L"cannot write " + command.outputPath + L" (" + Hex(written) + L")");
-        return kExitFileError;
+        return kExitFailed;
     }
-    return readable ? 0 : kExitFileError;
+    return asWritten ? 0 : kExitFailed;
 }
 
 int Evaluate(const GaugeToolCommand& command) {
+    const std::vector<std::wstring> problems = CheckGaugeExpression(command.expression);
+    for (const std::wstring& problem : problems) Note(problem);
     GaugeVariables variables;
     variables.RegisterExpressionVariables(command.expression);
     ApplySettings(variables, command.settings);
     GaugeExpressionContext context{&variables, false};
     const float result = EvaluateExpression(context, command.expression.c_str(), command.expression.size());
     Print(stdout, FormatGaugeToolEvaluation(result, variables));
-    return 0;
+    if (variables.LocalVariables().count(std::wstring()) != 0) {
+        Note(L"the expression refers to a local with no name (\"(L:)\" or \"(&gt;L:)\"); it is not printed");
+    }
+    return problems.empty() ? 0 : kExitFailed;
 }
 
 }  // namespace
@@ -133,7 +166,7 @@ int wmain(int argc, wchar_t** argv) {
     SetSimConnectTable(UnboundSimConnectTable());
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         Note(L"cannot start the system's component services");
-        return kExitFileError;
+        return kExitFailed;
     }
     const int result = command->kind == GaugeToolCommand::Kind::Render ? Render(*command) : Evaluate(*command);
     CoUninitialize();

@@ -31,3 +31,15 @@ HRESULT CSaxContentHandler::characters(const wchar_t* chars, int length) {
     if (chars && length > 0) m_builder.Characters(std::wstring_view(chars, length));
     return S_OK;
 }
+
+HRESULT CSaxErrorHandler::fatalError(ISAXLocator* locator, const wchar_t* message, HRESULT) {
+    if (m_fatalLine != 0 || !locator) return S_OK;
+    int line = 0;
+    int column = 0;
+    if (FAILED(locator->getLineNumber(&line)) || line <= 0) return S_OK;
+    if (FAILED(locator->getColumnNumber(&column))) column = 0;
+    m_fatalLine = line;
+    m_fatalColumn = column;
+    m_fatalMessage = message ? message : L"";
+    return S_OK;
+}

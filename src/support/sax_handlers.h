@@ -6,6 +6,7 @@
 #include <msxml2.h>
 
 #include <atomic>
+#include <string>
 
 #include "support/msxml_ids.h"
 #include "support/xml_tree_builder.h"
@@ -69,6 +70,16 @@ class CSaxErrorHandler : public CSaxHandlerIdentity<ISAXErrorHandler, &kIidSaxEr
 public:
 
     HRESULT STDMETHODCALLTYPE error(ISAXLocator*, const wchar_t*, HRESULT) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE fatalError(ISAXLocator*, const wchar_t*, HRESULT) override { return S_OK; }
+    // Keeps where the first fatal error stood, for a person to find it in the file.
+    HRESULT STDMETHODCALLTYPE fatalError(ISAXLocator* locator, const wchar_t* message, HRESULT) override;
     HRESULT STDMETHODCALLTYPE ignorableWarning(ISAXLocator*, const wchar_t*, HRESULT) override { return S_OK; }
+
+    int FatalLine() const { return m_fatalLine; }
+    int FatalColumn() const { return m_fatalColumn; }
+    const std::wstring& FatalMessage() const { return m_fatalMessage; }
+
+private:
+    int m_fatalLine = 0;  // 0 until a fatal error with a position arrives
+    int m_fatalColumn = 0;
+    std::wstring m_fatalMessage;
 };

@@ -28,7 +28,8 @@ constexpr ReaderFeature kReaderFeatures[] = {
 };
 
 // Sets up a reader with the safe features and our handlers, runs the parse and takes the tree.
-bool Parse(const std::function<HRESULT(ISAXXMLReader*)>& parse, std::unique_ptr<CXmlNode>& root) {
+bool Parse(const std::function<HRESULT(ISAXXMLReader*)>& parse, std::unique_ptr<CXmlNode>& root,
+           XmlParseError* error = nullptr) {
     ComPtr<ISAXXMLReader> reader;
     if (FAILED(CoCreateInstance(kClsidSaxXmlReader60, nullptr, CLSCTX_ALL, kIidSaxXmlReader,
                                 reinterpret_cast<void**>(reader.GetAddressOf())))) {
@@ -46,15 +47,18 @@ bool Parse(const std::function<HRESULT(ISAXXMLReader*)>& parse, std::unique_ptr<
     errors.Attach(new CSaxErrorHandler());
     if (FAILED(reader->putErrorHandler(errors.Get()))) return false;
 
-    if (FAILED(parse(reader.Get()))) return false;  // a partial tree goes with the handler
+    if (FAILED(parse(reader.Get()))) {  // a partial tree goes with the handler
+        if (error) *error = {errors->FatalLine(), errors->FatalColumn(), errors->FatalMessage()};
+        return false;
+    }
     root = content->Builder().TakeRoot();
     return true;
 }
 
 }  // namespace
 
-bool LoadXmlFile(const std::wstring& path, std::unique_ptr<CXmlNode>& root) {
-    return Parse([&](ISAXXMLReader* reader) { return reader->parseURL(path.c_str()); }, root);
+bool LoadXmlFile(const std::wstring& path, std::unique_ptr<CXmlNode>& root, XmlParseError* error) {
+    return Parse([&](ISAXXMLReader* reader) { return reader->parseURL(path.c_str()); }, root, error);
 }
 
 bool LoadXmlBytes(std::string_view bytes, std::unique_ptr<CXmlNode>& root) {

@@ -87,3 +87,54 @@ TEST_F(GaugeLoader, UnreadableFilesFallBack) {
     EXPECT_FALSE(LoadGaugeFromFile(document, variables, Write("<Panel/>").wstring()));
     EXPECT_TRUE(trace.Contains(L"  Invalid Node Parsing Gauge File\n"));
 }
+
+// The gauge tool's report: each reason with its place, each image that did not load. The trace
+// lines stay the add-on's only output.
+TEST_F(GaugeLoader, AReportSaysWhatWasNotReadAndWhere) {
+    const struct {
+        std::string xml;
+        std::wstring problem;  // the start of the one problem
+        size_t missingImages;
+    } cases[] = {
+        {"<Gauge>\n<Element>\n</Gauge>\n", L"line 3, column ", 0},
+        {"<Panel/>", L"the root element is <Panel>", 0},
+        {"<Gauge><Image Name=\"bg.bmp\"/><Image Name=\"again.bmp\"/><Element><Image Name=\"none.bmp\"/></Element>"
+         "<Comment/></Gauge>",
+         L"<Gauge> holds <Comment>", 1},
+    };
+    for (const auto& c : cases) {
+        GaugeDocument document;
+        GaugeVariables variables;
+        GaugeLoadReport report;
+        EXPECT_FALSE(LoadGaugeFromFile(document, variables, Write(c.xml).wstring(), &report)) << c.xml;
+        ASSERT_EQ(report.problems.size(), 1u) << c.xml;
+        EXPECT_EQ(report.problems[0].rfind(c.problem, 0), 0u) << c.xml;
+        // A second background is refused because one is held, not because its file is missing.
+        ASSERT_EQ(report.missingImages.size(), c.missingImages) << c.xml;
+        if (c.missingImages) {
+            EXPECT_EQ(report.missingImages[0], (folder / "1024" / "none.bmp").wstring());
+        }
+    }
+    EXPECT_EQ(trace.Count(L"  Unable to Read Gauge File\n"), 1u);
+    EXPECT_EQ(trace.Count(L"  Invalid Node Parsing Gauge File\n"), 1u);
+}
+
+// The gauge page's fallback after a file that failed before giving an element: its background and
+// ImageSizes must not leak into the built-in gauge.
+TEST_F(GaugeLoader, TheBuiltInGaugeReplacesAFileThatGaveNoElement) {
+    GaugeDocument clean;
+    GaugeVariables cleanVariables;
+    LoadDebugGauge(clean, cleanVariables);
+
+    GaugeDocument document;
+    GaugeVariables variables;
+    ASSERT_FALSE(LoadGaugeFromFile(document, variables,
+                                   Write("<Gauge><Image Name=\"bg.bmp\" ImageSizes=\"40,60,20,30\"/><Comment/></Gauge>")
+                                       .wstring()));
+    ASSERT_TRUE(document.background.loaded);  // the file's own background was read
+    LoadDebugGauge(document, variables);
+    EXPECT_EQ(GaugeFrameOrigin(document), GaugeFrameOrigin(clean));
+    EXPECT_EQ(document.background.Width(), clean.background.Width());
+    EXPECT_EQ(document.background.pixels.pixels, clean.background.pixels.pixels);
+    EXPECT_EQ(document.elements.size(), clean.elements.size());
+}

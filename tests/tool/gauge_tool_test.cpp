@@ -25,6 +25,7 @@ std::wstring WinePath(const char* unixPath) {
 
 const std::wstring kBuild = WinePath(NUVIK_BUILD_DIR);
 const std::wstring kFrames = WinePath(NUVIK_SOURCE_DIR) + L"\\tests\\fixtures\\frames";
+const std::wstring kFixtures = WinePath(NUVIK_SOURCE_DIR) + L"\\tests\\tool\\fixtures";
 
 std::string ReadAll(const std::wstring& path) {
     std::ifstream file{fs::path(path), std::ios::binary};
@@ -150,20 +151,71 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
     }
 }
 
-TEST_F(GaugeTool, AGaugeThatCannotBeReadDrawsTheBuiltInOneAndSaysSo) {
-    const std::wstring output = Folder() + L"\\fallback.png";
-    const ToolRun missing = RunTool(L"render missing.xml \"" + output + L"\"");
-    EXPECT_EQ(missing.exitCode, 1u);
-    EXPECT_NE(missing.err.find("cannot read missing.xml"), std::string::npos) << missing.err;
-    EXPECT_NE(missing.err.find("m_renderer.LoadFromFile failed or pvInitParams was NULL - loading debug data\n"),
-              std::string::npos);
-    EXPECT_EQ(CompareFrames(output, kFrames + L"\\debug_at_rest.png"), "");
+// Whatever keeps a file from being drawn as written, the author gets the built-in gauge exactly
+// as it is drawn with no file at all: nothing the file did say (ImageSizes here) may move it.
+TEST_F(GaugeTool, AGaugeThatCannotBeLoadedDrawsTheBuiltInOneUnmoved) {
+    for (const std::wstring& gauge : {std::wstring(L"missing.xml"), kFixtures + L"\\wrong-root.xml",
+                                      kFixtures + L"\\sizes-without-element.xml"}) {
+        const std::wstring output = Folder() + L"\\" + fs::path(gauge).stem().wstring() + L".png";
+        const ToolRun run = RunTool(L"render \"" + gauge + L"\" \"" + output + L"\"");
+        EXPECT_EQ(run.exitCode, 1u) << run.err;
+        EXPECT_NE(run.err.find("the built-in gauge is drawn in its place"), std::string::npos) << run.err;
+        EXPECT_EQ(CompareFrames(output, kFrames + L"\\debug_at_rest.png"), "") << fs::path(gauge).string();
+    }
+}
 
-    // A file that is read but is no gauge: the same picture, and the run succeeds.
-    std::ofstream(fs::path(Folder() + L"\\panel.xml")) << "<Panel/>";
-    const ToolRun notAGauge = RunTool(L"render panel.xml notagauge.png");
-    EXPECT_EQ(notAGauge.exitCode, 0u) << notAGauge.err;
-    EXPECT_EQ(CompareFrames(Folder() + L"\\notagauge.png", kFrames + L"\\debug_at_rest.png"), "");
+// What an author sees when a gauge or an expression is not what it should be: the exit code, the
+// words on standard error that say what and where, and whether a frame was written all the same.
+TEST_F(GaugeTool, ProblemsAreNamedOnStandardError) {
+    const struct {
+        std::wstring arguments;  // OUT stands for the frame's path
+        DWORD exitCode;
+        std::vector<std::string> err;  // each must appear
+        bool framed;
+    } cases[] = {
+        {L"render missing.xml OUT", 1, {"cannot read missing.xml", "built-in gauge is drawn in its place"}, true},
+        {L"render malformed.xml OUT", 1, {"malformed.xml: line 4", "not well-formed XML", "in its place"}, true},
+        {L"render not-xml.xml OUT", 1, {"not-xml.xml: line 1", "not well-formed XML", "in its place"}, true},
+        {L"render wrong-root.xml OUT", 1, {"wrong-root.xml: the root element is <Panel>", "in its place"}, true},
+        {L"render sizes-without-element.xml OUT",
+         1,
+         {"sizes-without-element.xml: the gauge has no element", "in its place", "warning: cannot load image ",
+          "1024\\Background.bmp"},
+         true},
+        {L"render foreign-element.xml OUT",
+         1,
+         {"foreign-element.xml: <Gauge> holds <Comment>", "drawn after the gauge's own elements"},
+         true},
+        {L"render missing-images.xml OUT",
+         1,
+         {"warning: cannot load image ", "1024\\Background.bmp\n", "warning: cannot load image ",
+          "1024\\Needle.bmp\n"},
+         true},
+        {L"eval \"1 2 plus\"", 1, {"unknown token 'plus' at character 5"}, false},
+        {L"eval \"(A:Altitude,feet 2 +\"", 1, {"'(' at character 1 is never closed"}, false},
+        {L"eval \"1 if{ 2 }} 3\"", 1, {"'}' at character 10 closes nothing"}, false},
+        {L"eval \"4 (&gt;L:) 5\"", 0, {"refers to a local with no name"}, false},
+    };
+    // The tool runs in the test's folder and is given the fixtures by name, as an author would.
+    fs::remove_all(Folder());  // copy_file cannot be trusted to overwrite under this runtime
+    fs::create_directories(Folder());
+    for (const auto& fixture : fs::directory_iterator(fs::path(kFixtures))) {
+        fs::copy_file(fixture.path(), fs::path(Folder()) / fixture.path().filename());
+    }
+    for (const auto& c : cases) {
+        std::wstring arguments = c.arguments;
+        const size_t out = arguments.find(L"OUT");
+        if (out != std::wstring::npos) arguments.replace(out, 3, L"frame.png");
+        fs::remove(Folder() + L"\\frame.png");
+        const ToolRun run = RunTool(arguments);
+        const std::string label = fs::path(c.arguments).string();
+        EXPECT_EQ(run.exitCode, c.exitCode) << label << "\n" << run.err;
+        for (const std::string& words : c.err) {
+            EXPECT_NE(run.err.find(words), std::string::npos) << label << ": " << words << "\n" << run.err;
+        }
+        EXPECT_EQ(run.err.find("pvInitParams"), std::string::npos) << run.err;  // the add-on's trace is not for authors
+        EXPECT_EQ(fs::exists(Folder() + L"\\frame.png"), c.framed) << label;
+    }
 }
 
 TEST_F(GaugeTool, AnOutputThatCannotBeWrittenFailsAndLeavesWhatWasThere) {
@@ -190,6 +242,8 @@ TEST_F(GaugeTool, EvalPrintsTheResultAndTheLocalsItLeft) {
         {L"eval \"(G:Var1) 1 - 30 /-/ max d (&gt;G:Var1)\" --set G:Var1=-30", "-30\nVar1=-30\n"},
         {L"eval \"(A:Heading,degrees)\" --set \"A:Altitude,feet=100\"", "0\n"},
         {L"eval \"\"", "0\n"},
+        // A local without a name is left out: "=4" would read as no name at all.
+        {L"eval \"4 (&gt;L:) 5 (&gt;L:Five)\"", "5\nFive=5\n"},
         // Local names leave the tool in UTF-8.
         {L"eval \"1 (&gt;L:\u00c9t\u00e9)\"", "1\n\xc3\x89t\xc3\xa9=1\n"},
     };

@@ -76,3 +76,44 @@ TEST(DebugGauge, UpAndDownStepVar1WithinThirtyEitherWay) {
     for (int i = 0; i < 75; ++i) gauge.Run(pair.down);
     EXPECT_EQ(gauge.Var1(), 30.0f);
 }
+
+// The fallback after a file that gave no element: nothing of the file may move or colour the
+// built-in gauge, but the page's button bindings stay. After a file that gave elements, the
+// built-in gauge only joins them.
+TEST(DebugGauge, AsFallbackForgetsAFileThatGaveNoElement) {
+    GaugeLoadServices services;
+    services.loadImage = [](CGaugeImage& image, const std::wstring&, float ax, float ay, bool alpha) {
+        if (image.loaded) return false;
+        image.Keep(PixelImage{153, 153, std::vector<uint32_t>(153 * 153, 0xFFFFFF)}, ax, ay, alpha);
+        return true;
+    };
+    GaugeDocument clean;
+    AddDebugGaugeAsFallback(clean, L"C:\\Art", services);
+
+    auto fileWithoutElements = [] {
+        GaugeDocument document;
+        document.background.Keep(PixelImage{2, 2, std::vector<uint32_t>(4, 0x123456)}, 0, 0, false);
+        ReadImageSizes(L"40,60,20,30", document);
+        document.arrowPairs.push_back({{L"7 (&gt;L:File)", 0}, {}});
+        document.folder = L"C:\\Gauges\\1024";
+        document.name = L"File";
+        document.buttonBindings.push_back({3, L"NAV", L"NAV1_SET", 9, 700, 0xFF});
+        return document;
+    };
+    GaugeDocument forgotten = fileWithoutElements();
+    AddDebugGaugeAsFallback(forgotten, L"C:\\Art", services);
+    EXPECT_EQ(GaugeFrameOrigin(forgotten), GaugeFrameOrigin(clean));
+    EXPECT_EQ(forgotten.background.pixels.pixels, clean.background.pixels.pixels);
+    EXPECT_EQ(forgotten.arrowPairs, clean.arrowPairs);
+    EXPECT_EQ(forgotten.elements.size(), clean.elements.size());
+    EXPECT_EQ(forgotten.folder, L"");
+    EXPECT_EQ(forgotten.name, L"");
+    EXPECT_EQ(forgotten.buttonBindings, fileWithoutElements().buttonBindings);
+
+    GaugeDocument joined = fileWithoutElements();
+    joined.elements.push_back(std::make_unique<CGaugeElement>(2, 2));
+    AddDebugGaugeAsFallback(joined, L"C:\\Art", services);
+    EXPECT_EQ(joined.elements.size(), clean.elements.size() + 1);
+    EXPECT_EQ(joined.largeWidth, 20);  // ImageSizes is read from the right
+    EXPECT_EQ(joined.background.pixels.pixels[0], 0x123456u);
+}

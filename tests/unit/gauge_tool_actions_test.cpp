@@ -62,4 +62,8 @@ TEST(GaugeToolActions, EvaluationPrintsTheResultThenTheLocalsSorted) {
     const float result = Evaluate(variables, L"2 (&gt;L:zeta) 1 3 / d (&gt;L:Alpha) (L:\u00c9t\u00e9)");
     EXPECT_EQ(FormatGaugeToolEvaluation(result, variables), L"0\nAlpha=0.333333343\nzeta=2\n\u00c9t\u00e9=0\n");
     EXPECT_EQ(FormatGaugeToolEvaluation(1e10f, GaugeVariables()), L"1e+10\n");
+
+    // A local written without a name would print as "=4", which no one can read back.
+    GaugeVariables unnamed;
+    EXPECT_EQ(FormatGaugeToolEvaluation(Evaluate(unnamed, L"4 (&gt;L:) 5 (&gt;L:Five)"), unnamed), L"5\nFive=5\n");
 }
