@@ -75,14 +75,14 @@ add_library(nuvik_sim_emulator STATIC emulator/simulator/simconnect_emulator_tab
 target_link_libraries(nuvik_sim_emulator PUBLIC nuvik_sim_model nuvik_core)
 nuvik_warnings(nuvik_sim_emulator)
 
-# Where the three stand-ins write their snapshot files.
-add_library(nuvik_snapshot_files STATIC emulator/snapshot/snapshot_file.cpp)
-target_include_directories(nuvik_snapshot_files PUBLIC ${CMAKE_SOURCE_DIR})
-nuvik_warnings(nuvik_snapshot_files)
+# The files the three stand-in DLLs write: snapshots and records.
+add_library(nuvik_stand_in_files STATIC emulator/snapshot/snapshot_file.cpp emulator/stand_in_files.cpp)
+target_include_directories(nuvik_stand_in_files PUBLIC ${CMAKE_SOURCE_DIR})
+nuvik_warnings(nuvik_stand_in_files)
 
 add_library(SimConnectEmulator SHARED emulator/simulator/simconnect_dll.cpp)
 set_target_properties(SimConnectEmulator PROPERTIES PREFIX "" OUTPUT_NAME SimConnect)
-target_link_libraries(SimConnectEmulator PRIVATE nuvik_sim_emulator nuvik_snapshot_files)
+target_link_libraries(SimConnectEmulator PRIVATE nuvik_sim_emulator nuvik_stand_in_files)
 nuvik_warnings(SimConnectEmulator)
 
 # The virtual HID panels (tests and demo only).
@@ -95,7 +95,7 @@ nuvik_warnings(nuvik_virtual_panels)
 # The virtual panels as the panel provider the real executable loads (NuvikPanels.dll).
 add_library(NuvikPanelsEmulator SHARED emulator/panels/nuvik_panels_dll.cpp emulator/panels/panel_snapshot.cpp)
 set_target_properties(NuvikPanelsEmulator PROPERTIES PREFIX "" OUTPUT_NAME NuvikPanels)
-target_link_libraries(NuvikPanelsEmulator PRIVATE nuvik_virtual_panels nuvik_sim_model nuvik_snapshot_files)
+target_link_libraries(NuvikPanelsEmulator PRIVATE nuvik_virtual_panels nuvik_sim_model nuvik_stand_in_files)
 nuvik_warnings(NuvikPanelsEmulator)
 
 # Tests run through Wine in the build tree's own prefix (see cmake/wine-run.sh.in).
@@ -234,7 +234,7 @@ add_library(nuvik_display_emulator STATIC
   src/gauge_tool/png_file.cpp
 )
 target_include_directories(nuvik_display_emulator PUBLIC ${CMAKE_SOURCE_DIR} src)
-target_link_libraries(nuvik_display_emulator PUBLIC nuvik_sim_model nuvik_snapshot_files ole32 windowscodecs)
+target_link_libraries(nuvik_display_emulator PUBLIC nuvik_sim_model nuvik_stand_in_files ole32 windowscodecs)
 nuvik_warnings(nuvik_display_emulator)
 
 add_library(OmnidispEmulator SHARED emulator/display/omnidisp_dll.cpp)

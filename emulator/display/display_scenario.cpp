@@ -1,7 +1,6 @@
 #include "emulator/display/display_scenario.h"
 
-#include <cstdlib>
-#include <sstream>
+#include "emulator/scenario_lines.h"
 
 namespace emulator {
 
@@ -38,19 +37,11 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
     }
 }
 
-bool ParseTime(const std::string& word, uint32_t& atMs) {
-    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos || word.size() > 10) return false;
-    const unsigned long long value = std::strtoull(word.c_str(), nullptr, 10);
-    if (value > UINT32_MAX) return false;
-    atMs = static_cast<uint32_t>(value);
-    return true;
-}
-
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // words: time, "display", device, verb, arguments...
 bool ParseDisplayLine(const std::vector<std::string>& words, DisplayAction& action) {
-    if (words.size() < 4 || !ParseTime(words[0], action.atMs)) return false;
+    if (words.size() < 4 || !ParseScenarioTime(words[0], action.atMs)) return false;
     action.device = words[2];
     const std::optional<DisplayKind> kind = DisplayKindOfName(action.device);
     if (!kind) return false;
@@ -111,45 +102,37 @@ std::optional<DisplayKind> DisplayKindOfName(const std::string& device) {
 
 std::optional<std::vector<DisplayAction>> ParseDisplayScenario(const std::string& text, std::string* error) {
     std::vector<DisplayAction> actions;
-    std::istringstream lines(text);
-    std::string line;
-    int lineNumber = 0;
     uint32_t snapshots = 0;
-    while (std::getline(lines, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
+    bool refused = false;
+    ForEachScenarioLine(text, [&](int number, const std::string& line) {
         auto refuse = [&] {
-            if (error) *error = "scenario line " + std::to_string(lineNumber) + " not understood: " + line;
+            if (error) *error = LineNotUnderstood(number, line);
+            refused = true;
+            return false;
         };
 
         DisplayAction snapshot;
         const SnapshotLineKind kind = ReadSnapshotLine(line, snapshot.snapshot);
-        if (kind == SnapshotLineKind::Bad) {
-            refuse();
-            return std::nullopt;
-        }
+        if (kind == SnapshotLineKind::Bad) return refuse();
         if (kind == SnapshotLineKind::Snapshot) {
             snapshot.atMs = snapshot.snapshot.atMs;
             snapshot.verb = DisplayVerb::Snapshot;
             snapshot.ordinal = ++snapshots;
             actions.push_back(std::move(snapshot));
-            continue;
+            return true;
         }
 
         std::vector<std::string> words;
         const bool split = SplitWords(line, words);
         // Whose line it is shows in its second word; an unclosed quote cannot hide a display line.
         const bool displayLine = words.size() >= 2 && words[1] == "display";
-        if (!displayLine) continue;
+        if (!displayLine) return true;
         DisplayAction action;
-        if (!split || !ParseDisplayLine(words, action)) {
-            refuse();
-            return std::nullopt;
-        }
+        if (!split || !ParseDisplayLine(words, action)) return refuse();
         actions.push_back(std::move(action));
-    }
+        return true;
+    });
+    if (refused) return std::nullopt;
     return actions;
 }
 

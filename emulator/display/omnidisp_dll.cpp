@@ -15,39 +15,14 @@
 
 #include "emulator/display/display_scenario_player.h"
 #include "emulator/display/emulated_displays.h"
+#include "emulator/stand_in_files.h"
 
 namespace {
 
-std::string Environment(const char* name) {
-    char buffer[32768];
-    const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
-    return length == 0 || length >= sizeof buffer ? std::string() : std::string(buffer, length);
-}
-
-class RecordFile {
-public:
-    explicit RecordFile(const std::string& path) {
-        if (path.empty()) return;
-        m_file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-    void Write(long long atMs, const std::string& line) {
-        if (m_file == INVALID_HANDLE_VALUE) return;
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "[%6lld ms] ", atMs);
-        const std::string text = stamp + line + "\n";
-        DWORD written = 0;
-        WriteFile(m_file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    }
-
-private:
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-};
-
 // The scenario's display lines; a scenario that cannot be read or parsed plays nothing and says
 // why in the record.
-std::vector<emulator::DisplayAction> ReadScenario(RecordFile& record) {
-    const std::string path = Environment("NUVIK_SIM_SCENARIO");
+std::vector<emulator::DisplayAction> ReadScenario(emulator::StandInRecord& record) {
+    const std::string path = emulator::StandInEnvironment("NUVIK_SIM_SCENARIO");
     if (path.empty()) return {};
     std::ifstream file(path, std::ios::binary);
     std::ostringstream content;
@@ -67,7 +42,7 @@ std::vector<emulator::DisplayAction> ReadScenario(RecordFile& record) {
 
 // Set up at the first call of any entry point; lives as long as the process.
 struct Emulator {
-    RecordFile record{Environment("NUVIK_DISPLAY_RECORD")};
+    emulator::StandInRecord record{emulator::StandInEnvironment("NUVIK_DISPLAY_RECORD")};
     std::unique_ptr<DisplayScenarioPlayer> player;
 
     Emulator() {

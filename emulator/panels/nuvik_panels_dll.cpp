@@ -24,6 +24,7 @@
 #include "emulator/panels/virtual_radio_panel.h"
 #include "emulator/panels/virtual_switch_panel.h"
 #include "emulator/snapshot/snapshot_file.h"
+#include "emulator/stand_in_files.h"
 #include "host/sim_connect.h"
 #include "panels/panel_ids.h"
 
@@ -37,34 +38,6 @@ using emulator::PanelVerb;
 const Clock::time_point kLoaded = Clock::now();  // set as the library is loaded
 
 long long ElapsedMs() { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kLoaded).count(); }
-
-std::string Environment(const char* name) {
-    char buffer[32768];
-    const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
-    return length == 0 || length >= sizeof buffer ? std::string() : std::string(buffer, length);
-}
-
-class RecordFile {
-public:
-    explicit RecordFile(const std::string& path) {
-        if (path.empty()) return;
-        m_file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-    void Write(const std::string& line) {
-        if (m_file == INVALID_HANDLE_VALUE) return;
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "[%6lld ms] ", ElapsedMs());
-        const std::string text = stamp + line + "\n";
-        std::lock_guard<std::mutex> hold(m_lock);  // whole lines from the player and the writers
-        DWORD written = 0;
-        WriteFile(m_file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    }
-
-private:
-    std::mutex m_lock;  // guards writes to m_file
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-};
 
 std::string Hex(const uint8_t* bytes, size_t count) {
     std::string text;
@@ -113,8 +86,8 @@ HWND AddOnWindow() {
 
 class PanelPlayer {
 public:
-    PanelPlayer() : m_record(Environment("NUVIK_PANEL_RECORD")) {
-        const std::string path = Environment("NUVIK_SIM_SCENARIO");
+    PanelPlayer() : m_record(emulator::StandInEnvironment("NUVIK_PANEL_RECORD")) {
+        const std::string path = emulator::StandInEnvironment("NUVIK_SIM_SCENARIO");
         if (path.empty()) return;
         std::ifstream file(path, std::ios::binary);
         std::ostringstream content;
@@ -157,7 +130,7 @@ private:
 
     // A message for the person running the scenario: in the record and on standard error.
     void Report(const std::string& message) {
-        m_record.Write(message);
+        m_record.Write(ElapsedMs(), message);
         std::fprintf(stderr, "NuvikPanels: %s\n", message.c_str());
         std::fflush(stderr);
     }
@@ -186,13 +159,13 @@ private:
                 virtual_panels::SetFeatureState(panel.spec.path, std::vector<uint8_t>(panel.level.begin(), panel.level.end()));
                 virtual_panels::Plug(panel.spec);
                 SetPlugged(panel, true);
-                m_record.Write(panel.name + " plug");
+                m_record.Write(ElapsedMs(), panel.name + " plug");
                 if (HWND window = notify ? AddOnWindow() : nullptr) virtual_panels::NotifyArrival(window, panel.spec.path);
                 break;
             case PanelVerb::Unplug:
                 virtual_panels::Unplug(panel.spec.path);
                 SetPlugged(panel, false);
-                m_record.Write(panel.name + " unplug");
+                m_record.Write(ElapsedMs(), panel.name + " unplug");
                 if (HWND window = notify ? AddOnWindow() : nullptr) {
                     virtual_panels::NotifyRemoval(window, panel.spec.path, false);
                 }
@@ -201,11 +174,11 @@ private:
                 panel.level = step.level;
                 const std::string bytes = Hex(step.report.data(), step.report.size());
                 if (!IsPlugged(panel)) {
-                    m_record.Write(panel.name + " input " + bytes + " not sent: the panel is not plugged");
+                    m_record.Write(ElapsedMs(), panel.name + " input " + bytes + " not sent: the panel is not plugged");
                     break;
                 }
                 virtual_panels::SetFeatureState(panel.spec.path, std::vector<uint8_t>(panel.level.begin(), panel.level.end()));
-                m_record.Write(panel.name + " input " + bytes);
+                m_record.Write(ElapsedMs(), panel.name + " input " + bytes);
                 virtual_panels::InjectInput(panel.spec.path, std::vector<uint8_t>(step.report.begin(), step.report.end()));
                 break;
             }
@@ -235,7 +208,7 @@ private:
             }
         }
         if (name.empty()) return;
-        m_record.Write(name + " feature " + Hex(report.data(), report.size()) + " " +
+        m_record.Write(ElapsedMs(), name + " feature " + Hex(report.data(), report.size()) + " " +
                        emulator::JsonString(emulator::FeatureReportText(kind, report)));
     }
 
@@ -257,7 +230,7 @@ private:
         }
     }
 
-    RecordFile m_record;
+    emulator::StandInRecord m_record;
     std::vector<PanelAction> m_actions;
     std::vector<emulator::PanelStep> m_steps;
     // Guards m_panels' list and plugged flags: the player changes them, the add-on's writer

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "emulator/scenario_lines.h"
+
 namespace emulator {
 
 namespace {
@@ -83,14 +85,6 @@ bool ParseSteps(const std::string& word, bool& increase, uint32_t& count) {
     return count >= 1 && count <= 100;
 }
 
-bool ParseTime(const std::string& word, uint32_t& atMs) {
-    if (word.empty() || word.size() > 10 || word.find_first_not_of("0123456789") != std::string::npos) return false;
-    const unsigned long long value = std::strtoull(word.c_str(), nullptr, 10);
-    if (value > UINT32_MAX) return false;
-    atMs = static_cast<uint32_t>(value);
-    return true;
-}
-
 using Words = std::vector<std::string>;
 
 // The radio's verb and arguments; "upper" where a line names no module.
@@ -162,7 +156,7 @@ bool ParseSwitch(const Words& a, PanelInputChange& change) {
 
 // words: time, "panel", name, verb, arguments...
 bool ParsePanelLine(const Words& words, PanelAction& action) {
-    if (words.size() < 4 || !ParseTime(words[0], action.atMs)) return false;
+    if (words.size() < 4 || !ParseScenarioTime(words[0], action.atMs)) return false;
     const std::optional<PanelKind> kind = PanelKindOfName(words[2]);
     if (!kind) return false;
     action.panel = words[2];
@@ -219,16 +213,9 @@ const char* PanelKindName(PanelKind kind) {
 
 PanelScenario ParsePanelScenario(const std::string& text) {
     PanelScenario scenario;
-    std::istringstream lines(text);
-    std::string line;
-    int lineNumber = 0;
     uint32_t snapshots = 0;
-    while (std::getline(lines, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        auto refuse = [&] {
-            scenario.errors.push_back("scenario line " + std::to_string(lineNumber) + " not understood: " + line);
-        };
+    ForEachScenarioLine(text, [&](int number, const std::string& line) {
+        auto refuse = [&] { scenario.errors.push_back(LineNotUnderstood(number, line)); };
         PanelAction action;
         switch (ReadSnapshotLine(line, action.snapshot)) {
             case SnapshotLineKind::Snapshot:
@@ -236,18 +223,19 @@ PanelScenario ParsePanelScenario(const std::string& text) {
                 action.atMs = action.snapshot.atMs;
                 action.ordinal = ++snapshots;
                 scenario.actions.push_back(std::move(action));
-                continue;
-            case SnapshotLineKind::Bad: refuse(); continue;
+                return true;
+            case SnapshotLineKind::Bad: refuse(); return true;
             case SnapshotLineKind::Other: break;
         }
         const Words words = SplitWords(line);
-        if (words.size() < 2 || words[1] != "panel") continue;
+        if (words.size() < 2 || words[1] != "panel") return true;
         if (ParsePanelLine(words, action)) {
             scenario.actions.push_back(std::move(action));
         } else {
             refuse();
         }
-    }
+        return true;
+    });
     return scenario;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "emulator/scenario_lines.h"
 #include "emulator/snapshot/snapshot_line.h"
 
 namespace emulator {
@@ -46,21 +47,15 @@ bool ParseSet(std::istringstream& rest, ScenarioAction& action) {
 
 std::optional<std::vector<ScenarioAction>> ParseScenario(const std::string& text, std::string* error) {
     std::vector<ScenarioAction> actions;
-    std::istringstream lines(text);
-    std::string line;
-    int lineNumber = 0;
     uint32_t snapshots = 0;
-    while (std::getline(lines, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        if (IsOtherEmulatorsLine(line)) continue;
+    bool refused = false;
+    ForEachScenarioLine(text, [&](int number, const std::string& line) {
+        if (IsOtherEmulatorsLine(line)) return true;
         SnapshotLine snapshot;
         const SnapshotLineKind kind = ReadSnapshotLine(line, snapshot);
         if (kind == SnapshotLineKind::Snapshot) {
             actions.push_back({snapshot.atMs, "snapshot", snapshot.label, 0, ++snapshots});
-            continue;
+            return true;
         }
 
         std::istringstream fields(line);
@@ -82,11 +77,14 @@ std::optional<std::vector<ScenarioAction>> ParseScenario(const std::string& text
             good = good && !(fields >> extra);
         }
         if (!good) {
-            if (error) *error = "scenario line " + std::to_string(lineNumber) + " not understood: " + line;
-            return std::nullopt;
+            if (error) *error = LineNotUnderstood(number, line);
+            refused = true;
+            return false;
         }
         actions.push_back(action);
-    }
+        return true;
+    });
+    if (refused) return std::nullopt;
     return actions;
 }
 

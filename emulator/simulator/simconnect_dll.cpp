@@ -18,16 +18,11 @@
 #include "emulator/simulator/simconnect_emulator_table.h"
 #include "emulator/snapshot/snapshot_file.h"
 #include "emulator/snapshot/snapshot_line.h"
+#include "emulator/stand_in_files.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string Environment(const char* name) {
-    char buffer[32768];
-    const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
-    return length == 0 || length >= sizeof buffer ? std::string() : std::string(buffer, length);
-}
 
 class TranscriptWriter {
 public:
@@ -70,12 +65,12 @@ void StartClock() {
     auto elapsedMs = [start] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     };
-    auto* writer = new TranscriptWriter(Environment("NUVIK_SIM_TRANSCRIPT"));  // lives as long as the process
+    auto* writer = new TranscriptWriter(emulator::StandInEnvironment("NUVIK_SIM_TRANSCRIPT"));  // lives as long as the process
     emulator::EmulatedSimulator& simulator = TheEmulatedSimulator();
     simulator.SetTranscriptSink([writer, elapsedMs](const std::string& line) { writer->Write(elapsedMs(), line); });
 
     std::string text = emulator::kDefaultScenario;
-    const std::string scenarioPath = Environment("NUVIK_SIM_SCENARIO");
+    const std::string scenarioPath = emulator::StandInEnvironment("NUVIK_SIM_SCENARIO");
     if (!scenarioPath.empty()) {
         std::ifstream file(scenarioPath, std::ios::binary);
         std::ostringstream content;

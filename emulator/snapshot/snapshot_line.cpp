@@ -1,7 +1,8 @@
 #include "emulator/snapshot/snapshot_line.h"
 
 #include <cstdio>
-#include <cstdlib>
+
+#include "emulator/scenario_lines.h"
 
 namespace emulator {
 
@@ -15,14 +16,6 @@ std::string NextWord(const std::string& text, size_t& at) {
     const size_t start = at;
     while (at < text.size() && !IsBlank(text[at])) ++at;
     return text.substr(start, at - start);
-}
-
-bool ParseTime(const std::string& word, uint32_t& atMs) {
-    if (word.empty() || word.size() > 10 || word.find_first_not_of("0123456789") != std::string::npos) return false;
-    const unsigned long long value = std::strtoull(word.c_str(), nullptr, 10);
-    if (value > UINT32_MAX) return false;
-    atMs = static_cast<uint32_t>(value);
-    return true;
 }
 
 // Length of the well-formed UTF-8 sequence at `at`, or 0.
@@ -59,7 +52,7 @@ SnapshotLineKind ReadSnapshotLine(const std::string& text, SnapshotLine& line) {
     size_t at = 0;
     const std::string time = NextWord(text, at);
     if (NextWord(text, at) != "snapshot") return SnapshotLineKind::Other;
-    if (!ParseTime(time, line.atMs)) return SnapshotLineKind::Bad;
+    if (!ParseScenarioTime(time, line.atMs)) return SnapshotLineKind::Bad;
     while (at < text.size() && IsBlank(text[at])) ++at;
     if (at >= text.size() || text[at] != '"') return SnapshotLineKind::Bad;
     const size_t close = text.find('"', at + 1);
