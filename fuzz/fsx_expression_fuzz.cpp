@@ -10,24 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_text.h"
 #include "gauge/fsx_expression.h"
 #include "gauge/fsx_expression_tokens.h"
 #include "gauge/gauge_variables.h"
 
 namespace {
-
-std::wstring Decode(const uint8_t* data, size_t size) {
-    std::wstring text;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0xFF && i + 2 < size) {
-            text += static_cast<wchar_t>(data[i + 1] | (data[i + 2] << 8));
-            i += 2;
-        } else {
-            text += static_cast<wchar_t>(data[i]);
-        }
-    }
-    return text;
-}
 
 void CheckTokens(std::wstring_view text) {
     const std::wstring_view used = text.substr(0, text.find(L'\0'));
@@ -63,7 +51,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::wstring text = Decode(data, size);
+    const std::wstring text = DecodeFuzzText(data, size);
     CheckTokens(text);
 
     GaugeVariables variables;

@@ -8,28 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_text.h"
 #include "gauge/expression.h"
 #include "gauge/gauge_variables.h"
 
-namespace {
-
-std::wstring Decode(const uint8_t* data, size_t size) {
-    std::wstring text;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0xFF && i + 2 < size) {
-            text += static_cast<wchar_t>(data[i + 1] | (data[i + 2] << 8));
-            i += 2;
-        } else {
-            text += static_cast<wchar_t>(data[i]);
-        }
-    }
-    return text;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::wstring text = Decode(data, size);
+    const std::wstring text = DecodeFuzzText(data, size);
 
     GaugeVariables variables;
     variables.RegisterExpressionVariables(text);

@@ -9,17 +9,12 @@
 #include <string>
 
 #include "gauge/gauge_variables.h"
+#include "tests/unit/expression_cases.h"
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-struct Case {
-    std::wstring text;
-    float value;
-};
+using Case = ExpressionCase;
 
 // A registry in which the simulator has sent A:X in knots as 42.
 class GaugeExpression : public ::testing::Test {
@@ -42,15 +37,7 @@ protected:
     }
 
     void ExpectValues(std::initializer_list<Case> cases) {
-        for (const Case& c : cases) {
-            const float value = Evaluate(c.text);
-            const std::string text(c.text.begin(), c.text.end());
-            if (std::isnan(c.value)) {
-                EXPECT_TRUE(std::isnan(value)) << "\"" << text << "\" gave " << value;
-            } else {
-                EXPECT_FLOAT_EQ(value, c.value) << "\"" << text << "\"";
-            }
-        }
+        ExpectExpressionValues(cases, [this](const std::wstring& text) { return Evaluate(text); });
     }
 
     GaugeVariables variables;

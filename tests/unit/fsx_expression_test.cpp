@@ -10,17 +10,12 @@
 #include <vector>
 
 #include "gauge/gauge_variables.h"
+#include "tests/unit/expression_cases.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-struct Case {
-    std::wstring text;
-    float value;
-};
+using Case = ExpressionCase;
 
 struct SentEvent {
     std::wstring name;
@@ -58,15 +53,7 @@ protected:
     }
 
     void ExpectValues(std::initializer_list<Case> cases) {
-        for (const Case& c : cases) {
-            const float value = Evaluate(c.text);
-            const std::string text(c.text.begin(), c.text.end());
-            if (std::isnan(c.value)) {
-                EXPECT_TRUE(std::isnan(value)) << "\"" << text << "\" gave " << value;
-            } else {
-                EXPECT_FLOAT_EQ(value, c.value) << "\"" << text << "\"";
-            }
-        }
+        ExpectExpressionValues(cases, [this](const std::wstring& text) { return Evaluate(text); });
     }
 
     GaugeVariables variables;
