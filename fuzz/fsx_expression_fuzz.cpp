@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fuzz_text.h"
+#include "fuzz/fuzz_inputs.h"
 #include "gauge/fsx_expression.h"
 #include "gauge/fsx_expression_tokens.h"
 #include "gauge/gauge_variables.h"
@@ -58,12 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     variables.RegisterFsxExpressionVariables(text);
     if (variables.Count() != static_cast<int32_t>(variables.SimulatorVariables().size())) std::abort();
 
-    // Values from the simulator, odd ones among them.
-    std::vector<float> block(static_cast<size_t>(variables.Count()));
-    const float odd[] = {1.5f, -360.5f, 1e10f, -0.0f, 3.0e38f, 1.0f / 0.0f, 0.0f / 0.0f, 7.0f};
-    for (size_t i = 0; i < block.size(); ++i) block[i] = odd[i % (sizeof odd / sizeof odd[0])];
-    variables.ReceiveValues(block.data(), block.size() * sizeof(float));
-    variables.CopyReceivedToWorking();
+    ReceiveOddSimulatorValues(variables);
 
     // Twice: the second run sees the locals the first one wrote.
     CheckingEvents events;

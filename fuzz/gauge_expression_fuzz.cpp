@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_text.h"
+#include "fuzz/fuzz_inputs.h"
 #include "gauge/expression.h"
 #include "gauge/gauge_variables.h"
 
@@ -19,12 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     variables.RegisterExpressionVariables(text);
     if (variables.Count() != static_cast<int32_t>(variables.SimulatorVariables().size())) std::abort();
 
-    // Values from the simulator, odd ones among them.
-    std::vector<float> block(static_cast<size_t>(variables.Count()));
-    const float odd[] = {1.5f, -360.5f, 1e10f, -0.0f, 3.0e38f, 1.0f / 0.0f, 0.0f / 0.0f, 7.0f};
-    for (size_t i = 0; i < block.size(); ++i) block[i] = odd[i % (sizeof odd / sizeof odd[0])];
-    variables.ReceiveValues(block.data(), block.size() * sizeof(float));
-    variables.CopyReceivedToWorking();
+    ReceiveOddSimulatorValues(variables);
 
     // Twice on one context: the second run sees the condition flag and the locals of the first.
     GaugeExpressionContext context{&variables, false};
