@@ -3,7 +3,8 @@
 //
 // Input encoding. The first byte is the image seed: it decides, with each image's name, whether
 // the fake image loader succeeds and how large the image is. The second byte picks the gauge
-// file's path (one with a folder, one without). The rest is a stream of operations, one byte each
+// file's path (bit 0: one with a folder, one without) and its dialect (bit 1: the simulator's
+// dialect when set). The rest is a stream of operations, one byte each
 // (its value modulo 8), followed by their tokens:
 //   0, 1, 2, 7  open an element: a name token; the pending attributes go onto it
 //   3           close the current element
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "gauge/expression.h"
+#include "gauge/gauge_dialect.h"
 #include "gauge/gauge_geometry.h"
 #include "gauge/gauge_model.h"
 #include "gauge/gauge_variables.h"
@@ -185,16 +187,13 @@ void CheckImage(const CGaugeImage& image) {
     }
 }
 
-float Evaluate(GaugeExpressionContext& context, const std::wstring& expression) {
-    return EvaluateExpression(context, expression.c_str(), expression.size());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input input(data, size);
     const uint8_t seed = input.Byte();
-    const std::wstring path = input.Byte() % 2 ? L"gauge.xml" : L"C:\\Gauges\\Fuzz\\gauge.xml";
+    const uint8_t pathAndDialect = input.Byte();
+    const std::wstring path = pathAndDialect & 1 ? L"gauge.xml" : L"C:\\Gauges\\Fuzz\\gauge.xml";
     const std::unique_ptr<CXmlNode> root = BuildTree(input);
     if (!root) return 0;
 
@@ -205,10 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     services.loadImage = [seed](CGaugeImage& image, const std::wstring& imagePath, float ax, float ay, bool alpha) {
         return LoadFakeImage(image, imagePath, ax, ay, alpha, seed);
     };
-    services.registerExpression = [&](const std::wstring& expression) {
-        variables.RegisterExpressionVariables(expression);
+    services.registerExpression = [&](const std::wstring& expression, GaugeDialect dialect) {
+        RegisterGaugeExpression(dialect, variables, expression);
         GaugeExpressionContext context{&variables, false};
-        Evaluate(context, expression);
+        EvaluateGaugeExpression(dialect, context, expression);
     };
     services.mapClientEvent = [&](const std::wstring&) { return ++nextEvent; };
     services.trace = [&](const wchar_t* text) {
@@ -216,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
 
     GaugeDocument document;
+    document.dialect = pathAndDialect & 2 ? GaugeDialect::Fsx : GaugeDialect::Strict;
     ReadGaugeDocument(*root, path, document, services);
 
     CheckImage(document.background);

@@ -26,7 +26,7 @@ void AddDebugGauge(GaugeDocument& document, const std::wstring& folder, const Ga
     };
     auto expression = [&](std::wstring& target, const wchar_t* text) {
         target = text;
-        if (services.registerExpression) services.registerExpression(target);
+        if (services.registerExpression) services.registerExpression(target, GaugeDialect::Strict);
     };
     // An element with its image and its axis; and, for the two seen through the dial's windows,
     // the background as its mask.

@@ -7,8 +7,8 @@
 
 namespace {
 
-float Evaluate(GaugeExpressionContext& context, const std::wstring& expression) {
-    return EvaluateExpression(context, expression.c_str(), expression.size());
+float Evaluate(const CGaugeElement& element, GaugeExpressionContext& context, const std::wstring& expression) {
+    return EvaluateGaugeExpression(element.dialect, context, expression);
 }
 
 }  // namespace
@@ -22,21 +22,21 @@ std::pair<int, int> GaugeFrameOrigin(const GaugeDocument& document) {
 
 float CGaugeElement::RotationAngle(GaugeExpressionContext& context) const {
     if (!hasRotation) return 0;
-    const float v = ClampToLimits(Evaluate(context, rotationExpression), hasRotationMinimum, rotationMinimum,
+    const float v = ClampToLimits(Evaluate(*this, context, rotationExpression), hasRotationMinimum, rotationMinimum,
                                   hasRotationMaximum, rotationMaximum);
     return RotationAngleFor(v, nonlinearity);
 }
 
 std::pair<float, float> CGaugeElement::ShiftOffset(GaugeExpressionContext& context) const {
     if (!hasShift) return {0, 0};
-    const float v = ClampToLimits(Evaluate(context, shiftExpression), hasShiftMinimum, shiftMinimum, hasShiftMaximum,
+    const float v = ClampToLimits(Evaluate(*this, context, shiftExpression), hasShiftMinimum, shiftMinimum, hasShiftMaximum,
                                   shiftMaximum);
     return ShiftOffsetFor(v, nonlinearity, scaleX, scaleY);
 }
 
 void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const {
     GaugeExpressionContext context{variables, false};  // one context for the element's three expressions
-    if (hasVisibility && !(Evaluate(context, visibilityExpression) > 0.1f)) return;
+    if (hasVisibility && !(Evaluate(*this, context, visibilityExpression) > 0.1f)) return;
     const float angle = RotationAngle(context);
     const auto [dx, dy] = ShiftOffset(context);
     if (canvasWidth <= 0 || canvasHeight <= 0) return;

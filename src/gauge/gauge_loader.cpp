@@ -39,8 +39,8 @@ GaugeLoadServices ProcessServices(GaugeVariables& variables, GaugeLoadReport* re
         };
         services.report = [report](const std::wstring& problem) { report->problems.push_back(problem); };
     }
-    services.registerExpression = [&variables](const std::wstring& expression) {
-        variables.RegisterExpressionVariables(expression);
+    services.registerExpression = [&variables](const std::wstring& expression, GaugeDialect dialect) {
+        RegisterGaugeExpression(dialect, variables, expression);
     };
     services.mapClientEvent = [](const std::wstring& name) {
         return static_cast<int32_t>(GetSimConnectContext().MapClientEvent(NarrowEventName(name).c_str()));

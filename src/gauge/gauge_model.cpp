@@ -38,7 +38,7 @@ struct Reader {
         return document.smallHeight == 0 ? y : y * float(document.largeHeight) / float(document.smallHeight);
     }
     void Register(const std::wstring& expression) const {
-        if (services.registerExpression) services.registerExpression(expression);
+        if (services.registerExpression) services.registerExpression(expression, document.dialect);
     }
     void Trace(const wchar_t* text) const {
         if (services.trace) services.trace(text);
@@ -100,6 +100,7 @@ bool Reader::ReadOlder(const CXmlNode& gauge) {
         } else if (Is(child, L"Element")) {
             auto element =
                 std::make_unique<CGaugeElement>(document.background.Width(), document.background.Height());
+            element->dialect = document.dialect;
             ReadOlderElement(child, *element);
             document.elements.push_back(std::move(element));
         } else if (Is(child, L"Mouse")) {
@@ -205,9 +206,9 @@ void Reader::ReadOlderMouse(const CXmlNode& mouse) {
             }
         } else if (Is(part, L"Click")) {
             if (const std::wstring* event = part.GetAttribute(L"Event")) {
-                action = {std::wstring(), MapEvent(*event)};
+                action = {std::wstring(), MapEvent(*event), document.dialect};
             } else {
-                action = {part.Text(), 0};
+                action = {part.Text(), 0, document.dialect};
             }
         }
     });
@@ -223,6 +224,7 @@ void Reader::ReadNewerGauge(const CXmlNode& gauge) {
         } else if (Is(child, L"Element")) {
             auto element =
                 std::make_unique<CGaugeElement>(document.background.Width(), document.background.Height());
+            element->dialect = document.dialect;
             ReadNewerElement(child, *element);
             document.elements.push_back(std::move(element));
         } else if (Is(child, L"MouseArea")) {
@@ -302,9 +304,9 @@ void Reader::ReadNewerMouse(const CXmlNode& mouse) {
             for (size_t m = 0; m < part.ChildCount(); ++m) {
                 const CXmlNode& click = *part.Child(m);
                 if (Is(click, L"Script")) {
-                    action = {click.Text(), 0};
+                    action = {click.Text(), 0, document.dialect};
                 } else if (Is(click, L"KeyEvent")) {
-                    action = {std::wstring(), MapEvent(click.Text())};
+                    action = {std::wstring(), MapEvent(click.Text()), document.dialect};
                 }
             }
         }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "gauge/gauge_dialect.h"
 #include "gauge/gauge_geometry.h"
 
 class CXmlNode;
@@ -38,6 +39,7 @@ struct CGaugeImage {
 struct GaugeAction {
     std::wstring script;        // an expression; empty for none
     int32_t clientEventId = 0;  // 0 for none
+    GaugeDialect dialect = GaugeDialect::Strict;  // of the script
     bool operator==(const GaugeAction&) const = default;
 };
 
@@ -62,6 +64,7 @@ struct CGaugeElement {
     CGaugeElement(int32_t width, int32_t height) : canvasWidth(width), canvasHeight(height) {}
     int32_t x = 0, y = 0;
     int32_t canvasWidth, canvasHeight;
+    GaugeDialect dialect = GaugeDialect::Strict;  // of its expressions
     bool hasVisibility = false;
     std::wstring visibilityExpression;
     bool hasMask = false;
@@ -84,7 +87,8 @@ struct CGaugeElement {
     std::vector<NonlinearityPoint> nonlinearity;  // one table for the shift and the rotation
 
     // One frame of the element: its expressions evaluated on one context (visibility, rotation,
-    // shift, in that order) against the variables, the image turned or slid on a black canvas of
+    // shift, in that order) against the variables (they send no client events: a frame is drawn
+    // on the render thread, and a gauge asking for one every frame would flood the simulator), the image turned or slid on a black canvas of
     // its own, the mask over it, and the canvas copied onto the frame at the gauge's origin.
     void DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const;
     float RotationAngle(GaugeExpressionContext& context) const;                // degrees, 0 ... 360
@@ -92,6 +96,9 @@ struct CGaugeElement {
 };
 
 struct GaugeDocument {
+    // The dialect the file is read in: set by the caller before ReadGaugeDocument, and what the
+    // elements and actions read from the file are evaluated in.
+    GaugeDialect dialect = GaugeDialect::Strict;
     CGaugeImage background;
     std::vector<std::unique_ptr<CGaugeElement>> elements;  // file order, also the drawing order
     std::vector<ArrowActionPair> arrowPairs;
@@ -109,8 +116,8 @@ std::pair<int, int> GaugeFrameOrigin(const GaugeDocument& document);
 struct GaugeLoadServices {
     // Loads the image file into the image (the image keeps the axis and alpha); false when it cannot.
     std::function<bool(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha)> loadImage;
-    // Registers the variables an expression reads with the gauge's registry.
-    std::function<void(const std::wstring& expression)> registerExpression;
+    // Registers the variables an expression of that dialect reads with the gauge's registry.
+    std::function<void(const std::wstring& expression, GaugeDialect dialect)> registerExpression;
     // The client event id of a simulator event name.
     std::function<int32_t(const std::wstring& eventName)> mapClientEvent;
     // One trace line.

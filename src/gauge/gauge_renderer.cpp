@@ -2,8 +2,9 @@
 
 #include "gauge/gauge_loader.h"
 
-bool CGaugeRenderer::LoadFromFile(GaugeVariables& variables, const std::wstring& path) {
+bool CGaugeRenderer::LoadFromFile(GaugeVariables& variables, const std::wstring& path, GaugeDialect dialect) {
     m_variables = &variables;
+    m_document.dialect = dialect;
     return LoadGaugeFromFile(m_document, variables, path);
 }
 

@@ -13,9 +13,9 @@
 
 class CGaugeRenderer {
 public:
-    // Loads the gauge file, registering what its expressions read with the variables, which
-    // every later frame evaluates against.
-    bool LoadFromFile(GaugeVariables& variables, const std::wstring& path);
+    // Loads the gauge file in the dialect, registering what its expressions read with the
+    // variables, which every later frame evaluates against.
+    bool LoadFromFile(GaugeVariables& variables, const std::wstring& path, GaugeDialect dialect = GaugeDialect::Strict);
     // Adds the built-in gauge after what is loaded, its expressions registered with the variables.
     void LoadDebugGauge(GaugeVariables& variables);
     // Draws one frame over what the 320 x 240 frame holds (NewGaugeFrame, then the frames

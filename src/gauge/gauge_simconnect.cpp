@@ -50,9 +50,9 @@ HRESULT RequestGaugeData(uint32_t requestId, uint32_t definitionId) {
     return result;
 }
 
-HRESULT TransmitGaugeEvent(uint32_t clientEventId) {
+HRESULT TransmitGaugeEvent(uint32_t clientEventId, uint32_t data) {
     const HRESULT result = GetSimConnectTable().SimConnect_TransmitClientEvent(
-        GetSimConnectContext().hSimConnect, SIMCONNECT_OBJECT_ID_USER, clientEventId, 0, kClientEventGroup, 0);
+        GetSimConnectContext().hSimConnect, SIMCONNECT_OBJECT_ID_USER, clientEventId, data, kClientEventGroup, 0);
     TraceResult(result, L"SimConnect_TransmitClientEvent");
     return result;
 }

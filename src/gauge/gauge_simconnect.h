@@ -22,5 +22,6 @@ CSimConnectGaugeBinding& GetSimConnectGaugeBinding();
 // The gauge's data for the user's aircraft, every simulation frame, only when it changed.
 HRESULT RequestGaugeData(uint32_t requestId, uint32_t definitionId);
 
-// Sends a mapped client event (MapClientEvent) to the user's aircraft in the client event group.
-HRESULT TransmitGaugeEvent(uint32_t clientEventId);
+// Sends a mapped client event (MapClientEvent) to the user's aircraft in the client event group,
+// with its data (0 for a soft button or a mapped click, the popped value for a script's event).
+HRESULT TransmitGaugeEvent(uint32_t clientEventId, uint32_t data = 0);

@@ -28,7 +28,7 @@ std::vector<GaugeToolSetting> ApplyGaugeToolSettings(GaugeVariables& variables,
 }
 
 GaugeToolPressResult PressGaugeButton(const GaugeDocument& document, GaugeVariables& variables,
-                                      GaugeToolButton button) {
+                                      GaugeToolButton button, GaugeEventSink* events) {
     const bool second = button == GaugeToolButton::Left || button == GaugeToolButton::Right;
     const size_t pair = second ? 1 : 0;
     if (document.arrowPairs.size() <= pair) return GaugeToolPressResult::NoAction;
@@ -36,8 +36,8 @@ GaugeToolPressResult PressGaugeButton(const GaugeDocument& document, GaugeVariab
     const GaugeAction& action = up ? document.arrowPairs[pair].up : document.arrowPairs[pair].down;
     if (action.clientEventId != 0) return GaugeToolPressResult::SendsEvent;
     if (action.script.empty()) return GaugeToolPressResult::NoAction;
-    GaugeExpressionContext context{&variables, false};
-    EvaluateExpression(context, action.script.c_str(), action.script.size());
+    GaugeExpressionContext context{&variables, false, events};
+    EvaluateGaugeExpression(action.dialect, context, action.script);
     return GaugeToolPressResult::RanScript;
 }
 

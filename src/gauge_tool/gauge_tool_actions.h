@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gauge/expression.h"
 #include "gauge/gauge_model.h"
 #include "gauge/gauge_variables.h"
 #include "gauge_tool/gauge_tool_options.h"
@@ -17,9 +18,10 @@ std::vector<GaugeToolSetting> ApplyGaugeToolSettings(GaugeVariables& variables,
 enum class GaugeToolPressResult { RanScript, SendsEvent, NoAction };
 
 // The Up and Down buttons take the first arrow pair, Left and Right the second, as on the panel.
-// An action with a client event would send it and runs no script.
+// An action with a client event would send it and runs no script; the events a script asks for
+// go to events (none drops them).
 GaugeToolPressResult PressGaugeButton(const GaugeDocument& document, GaugeVariables& variables,
-                                      GaugeToolButton button);
+                                      GaugeToolButton button, GaugeEventSink* events = nullptr);
 
 // The eval command's output: the result with %.9g, then every named local as NAME=VALUE, sorted.
 // A local written without a name, as "(&gt;L:)" does, is left out.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gauge/expression.h"
+#include "gauge/gauge_event_list.h"
 #include "gauge/gauge_loader.h"
 #include "gauge/gauge_renderer.h"
 #include "gauge_tool/expression_check.h"
@@ -40,6 +41,13 @@ void Note(const std::wstring& text) { Print(stderr, L"NuvikGaugeTool: " + text +
 std::wstring Hex(HRESULT hr) {
     wchar_t text[16];
     swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
+// A number as %.9g writes it.
+std::wstring Number(float value) {
+    wchar_t text[64];
+    swprintf(text, 64, L"%.9g", double(value));
     return text;
 }
 
@@ -74,7 +82,8 @@ bool CanRead(const std::wstring& path) {
 // Loads the gauge, the built-in gauge standing in when the file cannot be read or gives no element
 // (so an author always gets a frame), and says on standard error what was not loaded as written.
 // True when everything was.
-bool LoadOrFallBack(CGaugeRenderer& renderer, GaugeVariables& variables, const std::wstring& path) {
+bool LoadOrFallBack(CGaugeRenderer& renderer, GaugeVariables& variables, const std::wstring& path,
+                    GaugeDialect dialect) {
     renderer.SetVariables(&variables);
     GaugeLoadReport report;
     std::set<std::wstring> told;  // the built-in gauge's background is also the mask of two elements
@@ -84,6 +93,7 @@ bool LoadOrFallBack(CGaugeRenderer& renderer, GaugeVariables& variables, const s
         }
     };
     const bool readable = CanRead(path);
+    renderer.Document().dialect = dialect;
     const bool read = LoadGaugeFromFile(renderer.Document(), variables, path, &report);
     if (!readable) {
         Note(L"cannot read " + path);  // the loader's own words would only repeat it
@@ -106,11 +116,16 @@ bool LoadOrFallBack(CGaugeRenderer& renderer, GaugeVariables& variables, const s
 int Render(const GaugeToolCommand& command) {
     GaugeVariables variables;
     CGaugeRenderer renderer;
-    const bool asWritten = LoadOrFallBack(renderer, variables, command.gaugePath);
+    const bool asWritten = LoadOrFallBack(renderer, variables, command.gaugePath, command.dialect);
     ApplySettings(variables, command.settings);
     for (GaugeToolButton button : command.presses) {
-        switch (PressGaugeButton(renderer.Document(), variables, button)) {
+        GaugeEventList asked;
+        switch (PressGaugeButton(renderer.Document(), variables, button, &asked)) {
             case GaugeToolPressResult::RanScript:
+                for (const auto& [name, data] : asked.events) {
+                    Note(std::wstring(L"the ") + ButtonName(button) + L" action's script sends the simulator event " +
+                         name + L" with " + Number(data) + L"; none is sent here");
+                }
                 break;
             case GaugeToolPressResult::SendsEvent:
                 Note(std::wstring(L"the ") + ButtonName(button) + L" action sends a simulator event; none is sent here");
@@ -135,14 +150,19 @@ int Render(const GaugeToolCommand& command) {
 }
 
 int Evaluate(const GaugeToolCommand& command) {
-    const std::vector<std::wstring> problems = CheckGaugeExpression(command.expression);
+    const std::vector<std::wstring> problems =
+        command.dialect == GaugeDialect::Strict ? CheckGaugeExpression(command.expression) : std::vector<std::wstring>();
     for (const std::wstring& problem : problems) Note(problem);
     GaugeVariables variables;
-    variables.RegisterExpressionVariables(command.expression);
+    RegisterGaugeExpression(command.dialect, variables, command.expression);
     ApplySettings(variables, command.settings);
-    GaugeExpressionContext context{&variables, false};
-    const float result = EvaluateExpression(context, command.expression.c_str(), command.expression.size());
+    GaugeEventList asked;
+    GaugeExpressionContext context{&variables, false, &asked};
+    const float result = EvaluateGaugeExpression(command.dialect, context, command.expression);
     Print(stdout, FormatGaugeToolEvaluation(result, variables));
+    for (const auto& [name, data] : asked.events) {
+        Note(L"the expression sends the simulator event " + name + L" with " + Number(data) + L"; none is sent here");
+    }
     if (variables.LocalVariables().count(std::wstring()) != 0) {
         Note(L"the expression refers to a local with no name (\"(L:)\" or \"(&gt;L:)\"); it is not printed");
     }

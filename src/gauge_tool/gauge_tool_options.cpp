@@ -92,7 +92,8 @@ std::optional<GaugeToolCommand> ParseGaugeToolArguments(const std::vector<std::w
     for (; next < arguments.size(); ++next) {
         const std::wstring& option = arguments[next];
         const bool press = Is(option, L"--press");
-        if (!press && !Is(option, L"--set")) {
+        const bool dialect = Is(option, L"--dialect");
+        if (!press && !dialect && !Is(option, L"--set")) {
             error = L"unknown option " + option;
             return std::nullopt;
         }
@@ -105,7 +106,14 @@ std::optional<GaugeToolCommand> ParseGaugeToolArguments(const std::vector<std::w
             return std::nullopt;
         }
         const std::wstring& value = arguments[++next];
-        if (press) {
+        if (dialect) {
+            const std::optional<GaugeDialect> named = ParseGaugeDialect(value);
+            if (!named) {
+                error = L"--dialect wants fsx or default: " + value;
+                return std::nullopt;
+            }
+            command.dialect = *named;
+        } else if (press) {
             GaugeToolButton button;
             if (!ParseButton(value, button)) {
                 error = L"--press wants up, down, left or right: " + value;

@@ -1,11 +1,13 @@
 // The command line of the gauge tool for gauge authors:
-//   render GAUGE.xml OUT.png [--set NAME=VALUE]... [--press up|down|left|right]...
-//   eval EXPRESSION [--set NAME=VALUE]...
+//   render GAUGE.xml OUT.png [--dialect fsx] [--set NAME=VALUE]... [--press up|down|left|right]...
+//   eval EXPRESSION [--dialect fsx] [--set NAME=VALUE]...
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "gauge/gauge_dialect.h"
 
 // A variable as gauges write it, e.g. "A:Airspeed select indicated or true,knots" or "G:Var1".
 struct GaugeToolSetting {
@@ -25,11 +27,12 @@ struct GaugeToolCommand {
     std::wstring expression;  // eval
     std::vector<GaugeToolSetting> settings;
     std::vector<GaugeToolButton> presses;  // render, in order
+    GaugeDialect dialect = GaugeDialect::Strict;
 };
 
 inline constexpr const wchar_t* kGaugeToolUsage =
-    L"usage: NuvikGaugeTool render GAUGE.xml OUT.png [--set NAME=VALUE]... [--press up|down|left|right]... | "
-    L"NuvikGaugeTool eval EXPRESSION [--set NAME=VALUE]...";
+    L"usage: NuvikGaugeTool render GAUGE.xml OUT.png [--dialect fsx] [--set NAME=VALUE]... "
+    L"[--press up|down|left|right]... | NuvikGaugeTool eval EXPRESSION [--dialect fsx] [--set NAME=VALUE]...";
 
 // The arguments after the program's name; nothing when they do not make a command, with the
 // reason (one line) in error.

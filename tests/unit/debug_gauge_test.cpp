@@ -28,7 +28,7 @@ struct Loaded {
             image.Keep(PixelImage{4, 4, std::vector<uint32_t>(16, 0xFFFFFF)}, ax, ay, alpha);
             return true;
         };
-        services.registerExpression = [this](const std::wstring& e) { variables.RegisterExpressionVariables(e); };
+        services.registerExpression = [this](const std::wstring& e, GaugeDialect) { variables.RegisterExpressionVariables(e); };
         AddDebugGauge(document, L"C:\\Art", services);
     }
 

@@ -55,7 +55,7 @@ struct FakeServices {
             image.alpha = alpha;
             return true;
         };
-        services.registerExpression = [this](const std::wstring& e) { expressions.push_back(e); };
+        services.registerExpression = [this](const std::wstring& e, GaugeDialect) { expressions.push_back(e); };
         services.mapClientEvent = [this](const std::wstring& name) {
             events.push_back(name);
             return int32_t(100 + events.size());

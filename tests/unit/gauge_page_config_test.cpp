@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,4 +152,31 @@ TEST(GaugePageConfig, AnActionWithAClientEventNeverRunsItsScript) {
     EXPECT_EQ(DecideAction({L"", 42}), GaugeActionKind::SendEvent);
     EXPECT_EQ(DecideAction({L"1 (>G:Var1)", 0}), GaugeActionKind::RunScript);
     EXPECT_EQ(DecideAction({L"", 0}), GaugeActionKind::Nothing);
+}
+
+TEST(GaugePageConfig, DialectAttributeNamesTheDialectAndAnUnknownNameIsTold) {
+    const std::wstring fsx = L"fSX", strict = L"Default", unknown = L"Fsx2", empty;
+    const struct {
+        const std::wstring* attribute;
+        GaugeDialect dialect;
+        bool unknown;
+    } cases[] = {{nullptr, GaugeDialect::Strict, false},
+                 {&fsx, GaugeDialect::Fsx, false},
+                 {&strict, GaugeDialect::Strict, false},
+                 {&unknown, GaugeDialect::Strict, true},
+                 {&empty, GaugeDialect::Strict, true}};
+    for (const auto& c : cases) {
+        bool told = !c.unknown;
+        EXPECT_EQ(DialectFrom(c.attribute, &told), c.dialect) << (c.attribute ? *c.attribute : L"(none)");
+        EXPECT_EQ(told, c.unknown) << (c.attribute ? *c.attribute : L"(none)");
+    }
+}
+
+TEST(GaugePageConfig, ScriptEventDataIsTheValueTowardZeroInSignedBits) {
+    const struct {
+        float value;
+        uint32_t data;
+    } cases[] = {{0, 0},           {1.9f, 1},          {-1, 0xFFFFFFFFu},       {-2.7f, 0xFFFFFFFEu},
+                 {16384, 16384},   {3e9f, 0x7FFFFFFFu}, {-3e9f, 0x80000000u}, {std::nanf(""), 0}};
+    for (const auto& c : cases) EXPECT_EQ(ClientEventData(c.value), c.data) << c.value;
 }

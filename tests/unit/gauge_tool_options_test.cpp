@@ -42,6 +42,23 @@ TEST(GaugeToolOptions, EvalTakesOneExpressionAndSettings) {
     EXPECT_EQ(command->settings[0].value, 1000.0f);
 }
 
+TEST(GaugeToolOptions, DialectIsTheDefaultUnlessNamed) {
+    const struct {
+        std::vector<std::wstring> arguments;
+        GaugeDialect dialect;
+    } cases[] = {
+        {{L"render", L"g.xml", L"o.png"}, GaugeDialect::Strict},
+        {{L"render", L"g.xml", L"o.png", L"--dialect", L"fsx"}, GaugeDialect::Fsx},
+        {{L"eval", L"1 2 &gt;", L"--DIALECT", L"Fsx", L"--set", L"L:a=1"}, GaugeDialect::Fsx},
+        {{L"eval", L"1", L"--dialect", L"fsx", L"--dialect", L"default"}, GaugeDialect::Strict},
+    };
+    for (const auto& test : cases) {
+        const auto command = Parse(test.arguments);
+        ASSERT_TRUE(command);
+        EXPECT_EQ(command->dialect, test.dialect) << test.arguments.back();
+    }
+}
+
 TEST(GaugeToolOptions, BadArgumentsAreRefusedWithAReason) {
     const std::vector<std::vector<std::wstring>> cases = {
         {},
@@ -60,6 +77,8 @@ TEST(GaugeToolOptions, BadArgumentsAreRefusedWithAReason) {
         {L"render", L"g.xml", L"o.png", L"--set", L"G:Var1=1e39"},
         {L"render", L"g.xml", L"o.png", L"--set", L"G:=1"},
         {L"render", L"g.xml", L"o.png", L"--verbose"},
+        {L"render", L"g.xml", L"o.png", L"--dialect"},
+        {L"render", L"g.xml", L"o.png", L"--dialect", L"xml"},
     };
     for (const auto& arguments : cases) {
         std::wstring error;

@@ -115,3 +115,11 @@ GaugeActionKind DecideAction(const GaugeAction& action) {
     if (action.clientEventId != 0) return GaugeActionKind::SendEvent;
     return action.script.empty() ? GaugeActionKind::Nothing : GaugeActionKind::RunScript;
 }
+
+GaugeDialect DialectFrom(const std::wstring* attribute, bool* unknown) {
+    const std::optional<GaugeDialect> dialect = attribute ? ParseGaugeDialect(*attribute) : GaugeDialect::Strict;
+    if (unknown) *unknown = !dialect.has_value();
+    return dialect.value_or(GaugeDialect::Strict);
+}
+
+uint32_t ClientEventData(float value) { return static_cast<uint32_t>(TruncateToInt32(value)); }

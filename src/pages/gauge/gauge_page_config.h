@@ -54,6 +54,14 @@ struct SoftButtonStep {
 std::vector<SoftButtonStep> DecideSoftButtons(uint32_t buttons, const std::vector<ArrowActionPair>& arrowPairs,
                                               const std::vector<SoftButtonBinding>& bindings);
 
+// The dialect a "Dialect" attribute names: none gives the default; a name that is no dialect
+// gives the default too, and says so (the page traces it).
+GaugeDialect DialectFrom(const std::wstring* attribute, bool* unknown);
+
+// A script's event data as the simulator takes it: the value toward zero, kept in the range of a
+// signed 32-bit number, in its two's-complement bits (so -1 is 0xFFFFFFFF); NaN gives 0.
+uint32_t ClientEventData(float value);
+
 // What an action does: an action with a client event sends it and never runs its script.
 enum class GaugeActionKind { SendEvent, RunScript, Nothing };
 GaugeActionKind DecideAction(const GaugeAction& action);

@@ -5,6 +5,7 @@
 
 #include "display/omnidisp_api.h"
 #include "gauge/expression.h"
+#include "gauge/gauge_event_list.h"
 #include "gauge/gauge_simconnect.h"
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
@@ -54,8 +55,15 @@ void CPage_OPTAL_Gauge::OnSimInitialize(void* pvInitParams) {
         m_framePeriod = static_cast<DWORD>(FramePeriodFrom(element->GetAttribute(L"Timeout")));
         std::wstring path;
         std::wstring tempFolder;
+        bool unknownDialect = false;
+        const GaugeDialect dialect = DialectFrom(element->GetAttribute(L"Dialect"), &unknownDialect);
+        if (unknownDialect) {
+            TraceMessage(L"CPage_OPTAL_Gauge::OnSimInitialize - Dialect \"%s\" is none of Default and Fsx; the "
+                         L"default dialect reads the gauge\n",
+                         element->GetAttribute(L"Dialect")->c_str());
+        }
         if (ResolveGaugeFile(element, &path, &tempFolder)) {
-            loaded = m_renderer.LoadFromFile(m_variables, path);
+            loaded = m_renderer.LoadFromFile(m_variables, path, dialect);
             for (size_t i = 0; i < element->ChildCount(); ++i) {
                 if (IsButtonElement(*element->Child(i))) AddButtonBinding(*element->Child(i));
             }
@@ -196,10 +204,18 @@ void CPage_OPTAL_Gauge::RunAction(const GaugeAction& action) {
         break;
     case GaugeActionKind::RunScript: {
         // The result is not used; what the script stores shows with the next frame that new
-        // simulator data bring about.
-        std::lock_guard<std::mutex> hold(m_renderLock);
-        GaugeExpressionContext context{&m_variables, false};
-        EvaluateExpression(context, action.script.c_str(), action.script.size());
+        // simulator data bring about. The events it asks for go out once the render lock is
+        // released, in the order asked, each with the value it popped as its data.
+        GaugeEventList asked;
+        {
+            std::lock_guard<std::mutex> hold(m_renderLock);
+            GaugeExpressionContext context{&m_variables, false, &asked};
+            EvaluateGaugeExpression(action.dialect, context, action.script);
+        }
+        for (const auto& [name, data] : asked.events) {
+            const uint32_t id = GetSimConnectContext().MapClientEvent(NarrowEventName(name).c_str());
+            TransmitGaugeEvent(id, ClientEventData(data));
+        }
         break;
     }
     case GaugeActionKind::Nothing:
