@@ -68,6 +68,15 @@ foreach(example older:1024 newer:.)
     DEPENDS ${source} ${debug_gauge_files})
   list(APPEND example_files ${folder}/Airspeed.xml)
 endforeach()
+# The sample switch in the simulator's dialect, with its own art beside it.
+set(switch_folder ${CMAKE_BINARY_DIR}/examples/avionics-switch)
+set(switch_source ${CMAKE_SOURCE_DIR}/examples/gauges/avionics-switch/Switch.xml)
+add_custom_command(OUTPUT ${switch_folder}/Switch.xml
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/make_switch_gauge_art.py ${switch_folder}
+  COMMAND ${CMAKE_COMMAND} -E copy ${switch_source} ${switch_folder}/Switch.xml
+  DEPENDS ${switch_source} ${CMAKE_SOURCE_DIR}/tools/make_switch_gauge_art.py ${CMAKE_SOURCE_DIR}/tools/make_debug_gauge_art.py
+  COMMENT "Drawing the sample switch's images")
+list(APPEND example_files ${switch_folder}/Switch.xml)
 add_custom_target(nuvik_gauge_art ALL DEPENDS ${debug_gauge_files} ${example_files})
 
 # The emulated simulator: in-process for tests, and as SimConnect.dll for the real executable.
@@ -306,13 +315,16 @@ target_compile_definitions(nuvik_integration_tests PRIVATE NUVIK_SOURCE_DIR="${C
 
 # --- sample configuration with gauge pages ---
 # The sample gauges where examples/PluginPages.xml looks for them, in the Gauges folder beside
-# the program: the newer-format gauge as its folder, the older-format one packed by gcab.
+# the program: the newer-format gauge and the switch as their folders, the older-format one packed
+# by gcab.
 set(NUVIK_SAMPLE_GAUGES ${CMAKE_BINARY_DIR}/Gauges)
 set(sample_cab_files Airspeed.xml ${NUVIK_DEBUG_GAUGE_IMAGES})
 list(TRANSFORM sample_cab_files PREPEND 1024/ REGEX "\\.bmp$")
 add_custom_command(OUTPUT ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab ${NUVIK_SAMPLE_GAUGES}/airspeed-newer/Airspeed.xml
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/examples/airspeed-newer
           ${NUVIK_SAMPLE_GAUGES}/airspeed-newer
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/examples/avionics-switch
+          ${NUVIK_SAMPLE_GAUGES}/avionics-switch
   COMMAND ${CMAKE_COMMAND} -E rm -f ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab
   COMMAND ${NUVIK_GCAB} -c -z ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab ${sample_cab_files}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/examples/airspeed-older

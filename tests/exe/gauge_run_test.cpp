@@ -6,6 +6,7 @@
 #include <objbase.h>
 
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -183,4 +184,38 @@ TEST_F(GaugeRun, TheSampleConfigurationShowsBothSampleGaugesAndTheirButtonsSendT
 
     // The cabinet was unpacked into a temporary folder and the folder removed once the gauge loaded.
     EXPECT_EQ(BracedTempEntries(), tempBefore);
+}
+
+// The sample switch read in the simulator's dialect, on a page of its own: its soft buttons' scripts
+// send client events with the values they pop, and its frame follows what the simulator reports.
+TEST_F(GaugeRun, TheSampleSwitchSendsItsClicksAsEventsWithTheirValues) {
+    {
+        std::ofstream pages(fs::path(program.Folder()) / L"PluginPages.xml", std::ios::trunc);
+        pages << "<Pages><Gauge File=\"Gauges\\avionics-switch\\Switch.xml\" Dialect=\"Fsx\" Timeout=\"100\"/></Pages>\n";
+    }
+    const std::wstring onFrame = program.Folder() + L"\\switch-on.png";
+    const std::wstring offFrame = program.Folder() + L"\\switch-off.png";
+    program.WriteScenario(
+        "0 run\n"
+        "200 simstart\n"
+        "0 display gauge1 plug serial GS-SWITCH\n"
+        "500 set \"AVIONICS MASTER SWITCH\" 0\n"  // the emulated aircraft starts with it on
+        "1500 display gauge1 press up\n"
+        "3500 display gauge1 png \"" + Narrow(onFrame) + "\"\n"
+        "4000 display gauge1 press left\n"
+        "6000 display gauge1 png \"" + Narrow(offFrame) + "\"\n");
+    program.Start(L"-r");
+
+    ASSERT_TRUE(program.WaitForTranscript("(AVIONICS_MASTER_SET) data=1", kWaitMs)) << program.Transcript();
+    ASSERT_TRUE(program.WaitForTranscript("(AVIONICS_MASTER_SET) data=0", kWaitMs)) << program.Transcript();
+    ASSERT_TRUE(program.WaitForDisplayRecord("png gauge1 to", kWaitMs)) << program.DisplayRecord();
+    ASSERT_TRUE(program.WaitForDisplayRecord(Narrow(offFrame), kWaitMs)) << program.DisplayRecord();
+    const std::string transcript = program.Transcript();
+    EXPECT_NE(transcript.find("aircraft \"AVIONICS MASTER SWITCH\" 0 -> 1"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("aircraft \"AVIONICS MASTER SWITCH\" 1 -> 0"), std::string::npos) << transcript;
+
+    // The switch's own frames, as the gauge tool draws it at ON and at OFF.
+    const std::wstring frames = WinePath(NUVIK_SOURCE_DIR) + L"\\tests\\fixtures\\frames\\";
+    EXPECT_EQ(CompareWithLabels(onFrame, frames + L"switch_on.png", {}), "");
+    EXPECT_EQ(CompareWithLabels(offFrame, frames + L"switch_off.png", {}), "");
 }

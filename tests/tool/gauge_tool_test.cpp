@@ -138,6 +138,11 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
          L"--set \"A:Electrical master battery,bool=1\" --press down --press down"},
         {L"newer_battery_off", examples + L"\\airspeed-newer\\Airspeed.xml",
          L"--set \"A:Airspeed indicated,knots=150\" --set \"A:Kohlsman setting hg,inHg=29.8\""},
+        // The sample switch in the simulator's dialect: the lever down at OFF and no lamp, then up
+        // at ON with the green lamp lit.
+        {L"switch_off", examples + L"\\avionics-switch\\Switch.xml", L"--dialect fsx"},
+        {L"switch_on", examples + L"\\avionics-switch\\Switch.xml",
+         L"--dialect fsx --set \"A:AVIONICS MASTER SWITCH,bool=1\""},
     };
     const bool update = GetEnvironmentVariableW(L"NUVIK_UPDATE_FRAMES", nullptr, 0) != 0;
     for (const auto& c : cases) {
@@ -146,7 +151,10 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
         const DWORD expectedExit = c.gauge.find(L"no-such") == std::wstring::npos ? 0 : 1;
         EXPECT_EQ(run.exitCode, expectedExit) << run.err;
         const std::wstring reference = kFrames + L"\\" + c.frame + L".png";
-        if (update) fs::copy_file(output, reference, fs::copy_options::overwrite_existing);
+        if (update) {  // copy_file cannot be trusted to overwrite under this runtime
+            fs::remove(reference);
+            fs::copy_file(output, reference);
+        }
         EXPECT_EQ(CompareFrames(output, reference), "") << fs::path(c.frame).string();
     }
 }
@@ -254,6 +262,28 @@ TEST_F(GaugeTool, EvalPrintsTheResultAndTheLocalsItLeft) {
     }
     // A simulator value the expression does not read goes nowhere, and the tool says so.
     EXPECT_NE(RunTool(L"eval 1 --set \"A:Altitude,feet=100\"").err.find("reads no A:Altitude,feet"), std::string::npos);
+}
+
+// The simulator's dialect sends client events from scripts; the tool names each one with the
+// value it would carry, in the order asked, and sends none.
+TEST_F(GaugeTool, ScriptEventsAreNamedWithTheValuesTheyCarry) {
+    const std::wstring sw = kBuild + L"\\examples\\avionics-switch\\Switch.xml";
+    const ToolRun pressed = RunTool(L"render \"" + sw + L"\" \"" + Folder() + L"\\pressed.png\" --dialect fsx --press down --press left");
+    EXPECT_EQ(pressed.exitCode, 0u) << pressed.err;
+    const size_t down = pressed.err.find(
+        "the down action's script sends the simulator event AVIONICS_MASTER_SET with 0; none is sent here");
+    const size_t left = pressed.err.find(
+        "the left action's script sends the simulator event AVIONICS_MASTER_SET with 1; none is sent here");
+    EXPECT_NE(down, std::string::npos) << pressed.err;
+    EXPECT_NE(left, std::string::npos) << pressed.err;
+    EXPECT_LT(down, left) << pressed.err;
+
+    const ToolRun evaluated = RunTool(L"eval \"2.5 (>K:COWLFLAP1_SET) 7\" --dialect fsx");
+    EXPECT_EQ(evaluated.exitCode, 0u) << evaluated.err;
+    EXPECT_EQ(evaluated.out, "7\n");
+    EXPECT_NE(evaluated.err.find("sends the simulator event COWLFLAP1_SET with 2.5; none is sent here"),
+              std::string::npos)
+        << evaluated.err;
 }
 
 TEST_F(GaugeTool, BadArgumentsGiveOneUsageLine) {
