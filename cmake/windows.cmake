@@ -77,6 +77,21 @@ add_custom_command(OUTPUT ${switch_folder}/Switch.xml
   DEPENDS ${switch_source} ${CMAKE_SOURCE_DIR}/tools/make_switch_gauge_art.py ${CMAKE_SOURCE_DIR}/tools/make_debug_gauge_art.py
   COMMENT "Drawing the sample switch's images")
 list(APPEND example_files ${switch_folder}/Switch.xml)
+# The tool tests' gauges in the simulator's dialect, each with the same art in the folder it is
+# meant to be found in.
+foreach(gauge airspeed-older:640 airspeed-newer:. mode-selector:1024 clock-on-size:.)
+  string(REPLACE ":" ";" parts ${gauge})
+  list(GET parts 0 name)
+  list(GET parts 1 images)
+  set(folder ${CMAKE_BINARY_DIR}/fsx-gauges/${name})
+  set(source ${CMAKE_SOURCE_DIR}/tests/tool/fixtures/fsx/${name}.xml)
+  add_custom_command(OUTPUT ${folder}/${name}.xml
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/${images}
+    COMMAND ${CMAKE_COMMAND} -E copy ${debug_gauge_files} ${folder}/${images}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${folder}/${name}.xml
+    DEPENDS ${source} ${debug_gauge_files})
+  list(APPEND example_files ${folder}/${name}.xml)
+endforeach()
 add_custom_target(nuvik_gauge_art ALL DEPENDS ${debug_gauge_files} ${example_files})
 
 # The emulated simulator: in-process for tests, and as SimConnect.dll for the real executable.

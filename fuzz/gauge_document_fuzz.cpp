@@ -48,6 +48,9 @@ const wchar_t* const kNames[] = {
     L"Failures", L"Failure", L"Action", L"Area", L"Cursor", L"Type", L"Click", L"Event",
     L"FloatPosition", L"MouseArea", L"Visibility", L"Rotation", L"Expression", L"Script",
     L"CursorType", L"MouseClick", L"KeyEvent", L"Select", L"Case", L"Comment", L"",
+    // read in the simulator's dialect only (after the others, so the seeds keep their names)
+    L"NonlinearityTable", L"NonlinearityEntry", L"ExpressionResult", L"ExpressionValue", L"DegreesValue",
+    L"Radians", L"PointsTo", L"Size", L"Update", L"Macro", L"Keys",
 };
 constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
 
@@ -70,6 +73,7 @@ std::vector<std::wstring> MakeValues() {
         L"1 if{ 2 } els{ 3 }", L"1e38 1e38 *", L"0 0 /", L"(E:SIMULATION TIME,second) 360 %",
         L"(P:Local time,seconds) -1 *", L"(L:Var,number) 0.2 +", L"pi 2 * neg", L"1e39",
     };
+    for (const wchar_t* word : {L"North", L"EAST", L"south", L"yes"}) values.push_back(word);
     values.push_back(std::wstring(400, L'9'));
     values.push_back(L"-" + std::wstring(400, L'9'));
     values.push_back(L"0." + std::wstring(400, L'0') + L"1");

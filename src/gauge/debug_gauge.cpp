@@ -22,7 +22,9 @@ constexpr ScalePoint kAirspeedScale[] = {
 
 void AddDebugGauge(GaugeDocument& document, const std::wstring& folder, const GaugeLoadServices& services) {
     auto load = [&](CGaugeImage& image, const wchar_t* name, float axisX, float axisY) {
-        if (services.loadImage) services.loadImage(image, folder + L"\\" + name, axisX, axisY, false);
+        if (!services.loadImage) return;
+        const std::wstring path = folder + L"\\" + name;
+        if (!services.loadImage(image, path, axisX, axisY, false) && services.imageMissing) services.imageMissing(path);
     };
     auto expression = [&](std::wstring& target, const wchar_t* text) {
         target = text;

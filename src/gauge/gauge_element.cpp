@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gauge/expression.h"
+#include "gauge/fsx_nonlinearity.h"
 #include "gauge/gauge_model.h"
 
 namespace {
@@ -15,8 +16,9 @@ float Evaluate(const CGaugeElement& element, GaugeExpressionContext& context, co
 
 std::pair<int, int> GaugeFrameOrigin(const GaugeDocument& document) {
     const bool sized = document.largeWidth != 0 || document.largeHeight != 0;
-    const int64_t width = sized ? document.largeWidth : document.background.Width();
-    const int64_t height = sized ? document.largeHeight : document.background.Height();
+    const CGaugeImage& background = document.background;
+    const int64_t width = sized ? document.largeWidth : background.loaded ? background.Width() : document.canvasWidth;
+    const int64_t height = sized ? document.largeHeight : background.loaded ? background.Height() : document.canvasHeight;
     return {ClampedSum(kGaugeFrameWidth, -width), ClampedSum((kGaugeFrameHeight - height) / 2, 0)};
 }
 
@@ -24,6 +26,7 @@ float CGaugeElement::RotationAngle(GaugeExpressionContext& context) const {
     if (!hasRotation) return 0;
     const float v = ClampToLimits(Evaluate(*this, context, rotationExpression), hasRotationMinimum, rotationMinimum,
                                   hasRotationMaximum, rotationMaximum);
+    if (dialect == GaugeDialect::Fsx) return FsxRotationAngleFor(v, nonlinearity, pointsTo);
     return RotationAngleFor(v, nonlinearity);
 }
 
@@ -31,14 +34,31 @@ std::pair<float, float> CGaugeElement::ShiftOffset(GaugeExpressionContext& conte
     if (!hasShift) return {0, 0};
     const float v = ClampToLimits(Evaluate(*this, context, shiftExpression), hasShiftMinimum, shiftMinimum, hasShiftMaximum,
                                   shiftMaximum);
+    if (dialect == GaugeDialect::Fsx) return FsxShiftOffsetFor(v, nonlinearity, scaleX, scaleY);
     return ShiftOffsetFor(v, nonlinearity, scaleX, scaleY);
 }
 
+const CGaugeImage& CGaugeElement::SelectedImage(GaugeExpressionContext& context) const {
+    if (!hasSelect) return image;
+    // Exactly equal: cases are whole numbers in practice, and a value between two of them is
+    // neither.
+    const float v = Evaluate(*this, context, selectExpression);
+    for (const SelectCase& selectCase : selectCases) {
+        if (selectCase.value == v) return selectCase.image;
+    }
+    static const CGaugeImage none;
+    return none;
+}
+
 void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const {
-    GaugeExpressionContext context{variables, false};  // one context for the element's three expressions
+    GaugeExpressionContext context{variables, false};  // one context for all the element's expressions
+    for (const std::wstring& enclosing : enclosingVisibility) {
+        if (!(Evaluate(*this, context, enclosing) > 0.1f)) return;
+    }
     if (hasVisibility && !(Evaluate(*this, context, visibilityExpression) > 0.1f)) return;
     const float angle = RotationAngle(context);
     const auto [dx, dy] = ShiftOffset(context);
+    const CGaugeImage& picture = SelectedImage(context);
     if (canvasWidth <= 0 || canvasHeight <= 0) return;
 
     // The element's black canvas: one per thread, kept all black between elements, so a frame
@@ -50,24 +70,24 @@ void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, Gau
     PixelRect drawn;
     const float maskX = hasMask ? mask.axisX : 0;
     const float maskY = hasMask ? mask.axisY : 0;
-    const int width = hasMask ? std::min(mask.Width(), image.Width()) : image.Width();
-    const int height = hasMask ? std::min(mask.Height(), image.Height()) : image.Height();
-    if (image.loaded) {
-        const CopyMode mode = image.alpha ? CopyMode::Alpha : CopyMode::KeyBlack;
+    const int width = hasMask ? std::min(mask.Width(), picture.Width()) : picture.Width();
+    const int height = hasMask ? std::min(mask.Height(), picture.Height()) : picture.Height();
+    if (picture.loaded) {
+        const CopyMode mode = picture.alpha ? CopyMode::Alpha : CopyMode::KeyBlack;
         if (hasRotation) {
-            drawn = DrawTransformed(canvas, image.pixels, width, height,
-                                    ElementTransform(dx, dy, image.axisX, image.axisY, angle, float(x) + maskX,
+            drawn = DrawTransformed(canvas, picture.pixels, width, height,
+                                    ElementTransform(dx, dy, picture.axisX, picture.axisY, angle, float(x) + maskX,
                                                      float(y) + maskY),
-                                    image.alpha);
+                                    picture.alpha);
         } else if (hasMask) {
             // The shift moves the window into the image, as for a scale sliding behind a cut-out.
-            drawn = CopyRegion(canvas, image.pixels, ClampedSum(x, -int64_t(TruncateToInt32(image.axisX))),
-                               ClampedSum(y, -int64_t(TruncateToInt32(image.axisY))),
+            drawn = CopyRegion(canvas, picture.pixels, ClampedSum(x, -int64_t(TruncateToInt32(picture.axisX))),
+                               ClampedSum(y, -int64_t(TruncateToInt32(picture.axisY))),
                                ClampedSum(TruncateToInt32(dx), -int64_t(TruncateToInt32(maskX))),
                                ClampedSum(TruncateToInt32(dy), -int64_t(TruncateToInt32(maskY))), width, height, mode);
         } else {
-            drawn = CopyRegion(canvas, image.pixels, ClampedSum(TruncateToInt32(dx), x),
-                               ClampedSum(TruncateToInt32(dy), y), 0, 0, image.Width(), image.Height(), mode);
+            drawn = CopyRegion(canvas, picture.pixels, ClampedSum(TruncateToInt32(dx), x),
+                               ClampedSum(TruncateToInt32(dy), y), 0, 0, picture.Width(), picture.Height(), mode);
         }
     }
     if (hasMask && mask.loaded) {

@@ -104,6 +104,10 @@ float RotationAngleFor(float v, const std::vector<NonlinearityPoint>& table) {
         const float bearing = (v - s->value) * (endAngle - s->angle) / (e->value - s->value) + s->angle;
         angle = 90 - bearing;
     }
+    return NormalizedAngle(angle);
+}
+
+float NormalizedAngle(float angle) {
     if (!std::isfinite(angle)) return 0;  // no value to turn by: the image stays as drawn
     // Adding 360 while below 0, then taking 360 while above 360, in one exact step each, so that
     // huge values end too: a negative angle lands in [0, 360), a large one in (0, 360].

@@ -56,6 +56,8 @@ float ClampToLimits(float value, bool hasMinimum, float minimum, bool hasMaximum
 // Degrees to turn an image for the value (after its limits): radians when the table has fewer
 // than two points, otherwise interpolated bearings; normalised to 0 ... 360.
 float RotationAngleFor(float value, const std::vector<NonlinearityPoint>& table);
+// An angle in degrees brought into 0 ... 360; 0 for one that is not finite.
+float NormalizedAngle(float angle);
 // The offset of a shifted image for the value (after its limits).
 std::pair<float, float> ShiftOffsetFor(float value, const std::vector<NonlinearityPoint>& table, float scaleX,
                                        float scaleY);

@@ -29,14 +29,7 @@ GaugeLoadServices ProcessServices(GaugeVariables& variables, GaugeLoadReport* re
     GaugeLoadServices services;
     services.loadImage = LoadGaugeImage;
     if (report) {
-        services.loadImage = [report](CGaugeImage& image, const std::wstring& path, float axisX, float axisY,
-                                      bool alpha) {
-            // An image already holding pixels refuses a second load: that is no missing file.
-            const bool held = image.loaded;
-            const bool loaded = LoadGaugeImage(image, path, axisX, axisY, alpha);
-            if (!loaded && !held) report->missingImages.push_back(path);
-            return loaded;
-        };
+        services.imageMissing = [report](const std::wstring& path) { report->missingImages.push_back(path); };
         services.report = [report](const std::wstring& problem) { report->problems.push_back(problem); };
     }
     services.registerExpression = [&variables](const std::wstring& expression, GaugeDialect dialect) {

@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <tuple>
 
+#include "gauge/fsx_nonlinearity.h"
+#include "gauge/gauge_model_fsx.h"
 #include "support/ascii_case.h"
 #include "support/xml_node.h"
 
@@ -22,10 +24,26 @@ int32_t ReadInteger(const std::wstring& text) {
     return static_cast<int32_t>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
 }
 
+// The axis of a newer-format image: its last Axis child.
+std::pair<float, float> NewerAxis(const CXmlNode& image) {
+    std::pair<float, float> axis{0, 0};
+    for (size_t i = 0; i < image.ChildCount(); ++i) {
+        if (Is(*image.Child(i), L"Axis")) axis = ReadGaugePair(image.Child(i)->Text());
+    }
+    return axis;
+}
+
+// How deep elements may nest: deeper ones are skipped, so a hostile file cannot exhaust the stack.
+constexpr int kMaximumElementNesting = 32;
+
 // The state of reading one file: the document, its services, and the sizes read so far.
 struct Reader {
     GaugeDocument& document;
     const GaugeLoadServices& services;
+    std::wstring fileFolder;        // of the gauge file
+    int32_t originX = 0, originY = 0;  // where the element being read is placed from: its parent's position
+
+    bool Fsx() const { return document.dialect == GaugeDialect::Fsx; }
 
     std::wstring ImagePath(const CXmlNode& node) const {
         const std::wstring* name = node.GetAttribute(L"Name");
@@ -47,7 +65,22 @@ struct Reader {
         if (services.report) services.report(problem);
     }
     void LoadImage(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha) const {
-        if (services.loadImage) services.loadImage(image, path, axisX, axisY, alpha);
+        if (!services.loadImage) return;
+        // An image already holding pixels refuses a second load: that is no missing file.
+        const bool held = image.loaded;
+        if (!services.loadImage(image, path, axisX, axisY, alpha) && !held && services.imageMissing) {
+            services.imageMissing(path);
+        }
+    }
+    // An older-format bitmap. In the simulator's dialect it is looked for in several folders and
+    // the first that loads wins; one that loads nowhere is missing from "1024", as in the other.
+    void LoadOlderImage(CGaugeImage& image, const CXmlNode& node, float axisX, float axisY, bool alpha) const {
+        if (!Fsx() || !services.loadImage || image.loaded) return LoadImage(image, ImagePath(node), axisX, axisY, alpha);
+        const std::wstring* name = node.GetAttribute(L"Name");
+        for (const std::wstring& path : OlderImageCandidates(fileFolder, name ? *name : std::wstring())) {
+            if (services.loadImage(image, path, axisX, axisY, alpha)) return;
+        }
+        if (services.imageMissing) services.imageMissing(ImagePath(node));
     }
     int32_t MapEvent(const std::wstring& name) const {
         return services.mapClientEvent ? services.mapClientEvent(name) : 0;
@@ -75,10 +108,45 @@ struct Reader {
         }
     }
 
+    // One element of the gauge; then, in the simulator's dialect, the elements nested in it, each
+    // after its parent, placed from the parent's position and hidden with it.
+    void AddElement(const CXmlNode& node, bool older, std::vector<std::wstring> enclosing, int depth = 0) {
+        auto owned = std::make_unique<CGaugeElement>(document.background.Width(), document.background.Height());
+        CGaugeElement& element = *owned;
+        element.dialect = document.dialect;
+        element.x = originX;
+        element.y = originY;
+        element.enclosingVisibility = enclosing;
+        if (older) {
+            ReadOlderElement(node, element);
+        } else {
+            ReadNewerElement(node, element);
+        }
+        document.elements.push_back(std::move(owned));
+        if (!Fsx()) return;
+        if (element.hasVisibility) enclosing.push_back(element.visibilityExpression);
+        const int32_t parentX = originX, parentY = originY;
+        for (size_t i = 0; i < node.ChildCount(); ++i) {
+            const CXmlNode& child = *node.Child(i);
+            if (!Is(child, L"Element")) continue;
+            if (depth + 1 >= kMaximumElementNesting) {
+                Report(L"an <Element> nested deeper than " + std::to_wstring(kMaximumElementNesting) +
+                       L" levels is skipped");
+                continue;
+            }
+            originX = element.x;
+            originY = element.y;
+            AddElement(child, older, enclosing, depth + 1);
+        }
+        originX = parentX;
+        originY = parentY;
+    }
+
     // --- older format --------------------------------------------------------------------
     bool ReadOlder(const CXmlNode& gauge);
     void ReadOlderElement(const CXmlNode& node, CGaugeElement& element);
     void ReadNonlinearity(const CXmlNode& node, CGaugeElement& element);
+    void ReadOlderSelect(const CXmlNode& select, CGaugeElement& element);
     void ReadOlderMouse(const CXmlNode& mouse);
     std::pair<float, float> OlderAxis(const CXmlNode& image) const;
 
@@ -87,6 +155,7 @@ struct Reader {
     void ReadNewerElement(const CXmlNode& node, CGaugeElement& element);
     void ReadNewerExpression(const CXmlNode& expression, bool& has, std::wstring& text, bool& hasMinimum,
                              float& minimum, bool& hasMaximum, float& maximum);
+    void ReadNewerSelect(const CXmlNode& select, CGaugeElement& element);
     void ReadNewerMouse(const CXmlNode& mouse);
 };
 
@@ -95,16 +164,15 @@ bool Reader::ReadOlder(const CXmlNode& gauge) {
     for (size_t i = 0; i < gauge.ChildCount(); ++i) {
         const CXmlNode& child = *gauge.Child(i);
         if (Is(child, L"Image")) {
-            LoadImage(document.background, ImagePath(child), 0, 0, false);
+            LoadOlderImage(document.background, child, 0, 0, false);
             if (const std::wstring* sizes = child.GetAttribute(L"ImageSizes")) ReadImageSizes(*sizes, document);
         } else if (Is(child, L"Element")) {
-            auto element =
-                std::make_unique<CGaugeElement>(document.background.Width(), document.background.Height());
-            element->dialect = document.dialect;
-            ReadOlderElement(child, *element);
-            document.elements.push_back(std::move(element));
+            AddElement(child, true, {});
         } else if (Is(child, L"Mouse")) {
             ReadOlderMouse(child);
+        } else if (Fsx()) {
+            // Update scripts, macros, keys and comments are not drawn: the gauge is drawn without them.
+            Report(L"<" + gauge.Name() + L"> holds <" + child.Name() + L">, which is skipped");
         } else {
             Report(L"<" + gauge.Name() + L"> holds <" + child.Name() +
                    L">, which this format does not have (it has Image, Element and Mouse)");
@@ -133,7 +201,9 @@ void Reader::ReadNonlinearity(const CXmlNode& node, CGaugeElement& element) {
         } else {
             const float x = ScaleX(Attribute(item, L"X"));
             const float y = ScaleY(Attribute(item, L"Y"));
-            element.nonlinearity.push_back({value, x, y, BearingFrom(float(element.x), float(element.y), x, y)});
+            float bearing = BearingFrom(float(element.x), float(element.y), x, y);
+            if (Fsx() && !element.nonlinearity.empty()) bearing = NearestTurn(element.nonlinearity.back().angle, bearing);
+            element.nonlinearity.push_back({value, x, y, bearing});
         }
     }
 }
@@ -142,26 +212,30 @@ void Reader::ReadOlderElement(const CXmlNode& node, CGaugeElement& element) {
     for (size_t i = 0; i < node.ChildCount(); ++i) {
         const CXmlNode& child = *node.Child(i);
         if (Is(child, L"Position")) {
-            element.x = TruncateToInt32(ScaleX(Attribute(child, L"X")));
-            element.y = TruncateToInt32(ScaleY(Attribute(child, L"Y")));
-        } else if (Is(child, L"Visible")) {
+            element.x = ClampedSum(originX, TruncateToInt32(ScaleX(Attribute(child, L"X"))));
+            element.y = ClampedSum(originY, TruncateToInt32(ScaleY(Attribute(child, L"Y"))));
+        } else if (Is(child, L"Visible") || (Fsx() && Is(child, L"Visibility"))) {
             element.hasVisibility = true;
             element.visibilityExpression = child.Text();
             Register(element.visibilityExpression);
         } else if (Is(child, L"MaskImage")) {
             const auto [ax, ay] = OlderAxis(child);
             element.hasMask = true;
-            LoadImage(element.mask, ImagePath(child), ax, ay, false);
+            LoadOlderImage(element.mask, child, ax, ay, false);
         } else if (Is(child, L"Image")) {
             const auto [ax, ay] = OlderAxis(child);
             for (size_t j = 0; j < child.ChildCount(); ++j) {
                 if (Is(*child.Child(j), L"Nonlinearity")) ReadNonlinearity(*child.Child(j), element);
             }
             const std::wstring* alphaText = child.GetAttribute(L"Alpha");
-            const bool alpha = alphaText && (EqualsIgnoreAsciiCase<wchar_t>(*alphaText, L"true") ||
-                                             EqualsIgnoreAsciiCase<wchar_t>(*alphaText, L"Yes"));
+            const bool alpha = Fsx() ? ReadFsxAlpha(child)
+                                     : alphaText && (EqualsIgnoreAsciiCase<wchar_t>(*alphaText, L"true") ||
+                                                     EqualsIgnoreAsciiCase<wchar_t>(*alphaText, L"Yes"));
+            if (const auto bearing = Fsx() ? ReadOlderPointsTo(child) : std::nullopt) element.pointsTo = *bearing;
             element.hasImage = true;
-            LoadImage(element.image, ImagePath(child), ax, ay, alpha);
+            LoadOlderImage(element.image, child, ax, ay, alpha);
+        } else if (Fsx() && Is(child, L"Select")) {
+            ReadOlderSelect(child, element);
         } else if (Is(child, L"Shift") || Is(child, L"Rotate")) {
             const bool shift = Is(child, L"Shift");
             for (size_t j = 0; j < child.ChildCount(); ++j) {
@@ -195,6 +269,25 @@ void Reader::ReadOlderElement(const CXmlNode& node, CGaugeElement& element) {
     }
 }
 
+void Reader::ReadOlderSelect(const CXmlNode& select, CGaugeElement& element) {
+    element.hasSelect = true;
+    for (size_t i = 0; i < select.ChildCount(); ++i) {
+        const CXmlNode& part = *select.Child(i);
+        if (Is(part, L"Value")) {
+            element.selectExpression = part.Text();
+            Register(element.selectExpression);
+        } else if (Is(part, L"Case")) {
+            element.selectCases.push_back({Attribute(part, L"Value"), CGaugeImage()});
+            for (size_t j = 0; j < part.ChildCount(); ++j) {
+                const CXmlNode& image = *part.Child(j);
+                if (!Is(image, L"Image")) continue;
+                const auto [ax, ay] = OlderAxis(image);
+                LoadOlderImage(element.selectCases.back().image, image, ax, ay, ReadFsxAlpha(image));
+            }
+        }
+    }
+}
+
 void Reader::ReadOlderMouse(const CXmlNode& mouse) {
     ReadArrowPairs(mouse, L"Area", [&](const CXmlNode& part, bool& up, GaugeAction& action, bool& error) {
         if (Is(part, L"Cursor")) {
@@ -222,11 +315,11 @@ void Reader::ReadNewerGauge(const CXmlNode& gauge) {
         } else if (Is(child, L"Image")) {
             LoadImage(document.background, ImagePath(child), 0, 0, false);
         } else if (Is(child, L"Element")) {
-            auto element =
-                std::make_unique<CGaugeElement>(document.background.Width(), document.background.Height());
-            element->dialect = document.dialect;
-            ReadNewerElement(child, *element);
-            document.elements.push_back(std::move(element));
+            AddElement(child, false, {});
+        } else if (Fsx() && Is(child, L"Size")) {
+            const auto [width, height] = ReadGaugePair(child.Text());
+            document.canvasWidth = TruncateToInt32(width);
+            document.canvasHeight = TruncateToInt32(height);
         } else if (Is(child, L"MouseArea")) {
             ReadNewerMouse(child);
         }
@@ -253,28 +346,21 @@ void Reader::ReadNewerExpression(const CXmlNode& expression, bool& has, std::wst
 }
 
 void Reader::ReadNewerElement(const CXmlNode& node, CGaugeElement& element) {
-    auto lastAxis = [](const CXmlNode& image) {
-        std::pair<float, float> axis{0, 0};
-        for (size_t i = 0; i < image.ChildCount(); ++i) {
-            if (Is(*image.Child(i), L"Axis")) axis = ReadGaugePair(image.Child(i)->Text());
-        }
-        return axis;
-    };
     for (size_t i = 0; i < node.ChildCount(); ++i) {
         const CXmlNode& child = *node.Child(i);
         if (Is(child, L"FloatPosition")) {
             const auto [x, y] = ReadGaugePair(child.Text());
-            element.x = TruncateToInt32(x);
-            element.y = TruncateToInt32(y);
-        } else if (Is(child, L"Visibility")) {
+            element.x = ClampedSum(originX, TruncateToInt32(x));
+            element.y = ClampedSum(originY, TruncateToInt32(y));
+        } else if (Is(child, L"Visibility") || (Fsx() && Is(child, L"Visible"))) {
             element.hasVisibility = true;
             element.visibilityExpression = child.Text();
             Register(element.visibilityExpression);
         } else if (Is(child, L"MaskImage") || Is(child, L"Image")) {
-            const auto [ax, ay] = lastAxis(child);
+            const auto [ax, ay] = NewerAxis(child);
             const bool mask = Is(child, L"MaskImage");
             (mask ? element.hasMask : element.hasImage) = true;
-            LoadImage(mask ? element.mask : element.image, ImagePath(child), ax, ay, false);
+            LoadImage(mask ? element.mask : element.image, ImagePath(child), ax, ay, !mask && Fsx() && ReadFsxAlpha(child));
         } else if (Is(child, L"Shift") || Is(child, L"Rotation")) {
             const bool shift = Is(child, L"Shift");
             for (size_t j = 0; j < child.ChildCount(); ++j) {
@@ -290,6 +376,36 @@ void Reader::ReadNewerElement(const CXmlNode& node, CGaugeElement& element) {
                                             element.hasRotationMinimum, element.rotationMinimum,
                                             element.hasRotationMaximum, element.rotationMaximum);
                     }
+                } else if (Fsx() && Is(part, L"NonlinearityTable")) {
+                    element.nonlinearity = ReadNonlinearityTable(part, float(element.x), float(element.y));
+                } else if (Fsx() && !shift && Is(part, L"PointsTo")) {
+                    if (const auto bearing = ReadPointsTo(part.Text())) element.pointsTo = *bearing;
+                }
+            }
+        } else if (Fsx() && Is(child, L"Select")) {
+            ReadNewerSelect(child, element);
+        }
+    }
+}
+
+void Reader::ReadNewerSelect(const CXmlNode& select, CGaugeElement& element) {
+    element.hasSelect = true;
+    for (size_t i = 0; i < select.ChildCount(); ++i) {
+        const CXmlNode& part = *select.Child(i);
+        if (Is(part, L"Expression")) {
+            for (size_t j = 0; j < part.ChildCount(); ++j) {
+                if (Is(*part.Child(j), L"Script")) element.selectExpression = part.Child(j)->Text();
+            }
+            Register(element.selectExpression);
+        } else if (Is(part, L"Case")) {
+            element.selectCases.push_back({0, CGaugeImage()});
+            for (size_t j = 0; j < part.ChildCount(); ++j) {
+                const CXmlNode& inner = *part.Child(j);
+                if (Is(inner, L"ExpressionResult")) {
+                    element.selectCases.back().value = ReadGaugeNumber(inner.Text());
+                } else if (Is(inner, L"Image")) {
+                    const auto [ax, ay] = NewerAxis(inner);
+                    LoadImage(element.selectCases.back().image, ImagePath(inner), ax, ay, ReadFsxAlpha(inner));
                 }
             }
         }
@@ -358,18 +474,21 @@ int32_t TruncateToInt32(float value) {
 
 bool ReadGaugeDocument(const CXmlNode& root, const std::wstring& path, GaugeDocument& document,
                        const GaugeLoadServices& services) {
-    Reader reader{document, services};
+    Reader reader{document, services, FolderOf(path)};
     if (Is(root, L"Gauge")) {
         const std::wstring* name = root.GetAttribute(L"Name");
         document.name = name ? *name : std::wstring();
         document.folder = FolderOf(path) + L"\\1024";
-        return reader.ReadOlder(root);
+        const bool read = reader.ReadOlder(root);
+        if (reader.Fsx()) SetFsxCanvas(document);
+        return read;
     }
     if (Is(root, L"SimBase.Document")) {
         document.folder = FolderOf(path);
         for (size_t i = 0; i < root.ChildCount(); ++i) {
             if (Is(*root.Child(i), L"SimGauge.Gauge")) reader.ReadNewerGauge(*root.Child(i));
         }
+        if (reader.Fsx()) SetFsxCanvas(document);
         return true;
     }
     reader.Trace(L"Invalid Node Parsing Gauge File\n");

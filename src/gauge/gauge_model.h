@@ -85,14 +85,29 @@ struct CGaugeElement {
     bool hasRotationMaximum = false;
     float rotationMaximum = 1000000;
     std::vector<NonlinearityPoint> nonlinearity;  // one table for the shift and the rotation
+    // The simulator's dialect only: where the needle points in its image (a bearing, 90 = east),
+    // the visibility expressions of the elements it is nested in (outermost first; each must hold
+    // as well as its own), and a choice of images by value in place of its one image.
+    float pointsTo = 90;
+    std::vector<std::wstring> enclosingVisibility;
+    struct SelectCase {
+        float value;
+        CGaugeImage image;
+    };
+    bool hasSelect = false;
+    std::wstring selectExpression;
+    std::vector<SelectCase> selectCases;
 
-    // One frame of the element: its expressions evaluated on one context (visibility, rotation,
-    // shift, in that order) against the variables (they send no client events: a frame is drawn
+    // One frame of the element: its expressions evaluated on one context (enclosing visibility,
+    // visibility, rotation, shift, selection, in that order) against the variables (they send no client events: a frame is drawn
     // on the render thread, and a gauge asking for one every frame would flood the simulator), the image turned or slid on a black canvas of
     // its own, the mask over it, and the canvas copied onto the frame at the gauge's origin.
     void DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const;
     float RotationAngle(GaugeExpressionContext& context) const;                // degrees, 0 ... 360
     std::pair<float, float> ShiftOffset(GaugeExpressionContext& context) const;  // pixels
+    // The image to draw: the image, or with a selection the case whose value the expression gives
+    // (an image holding nothing when no case has it).
+    const CGaugeImage& SelectedImage(GaugeExpressionContext& context) const;
 };
 
 struct GaugeDocument {
@@ -104,18 +119,24 @@ struct GaugeDocument {
     std::vector<ArrowActionPair> arrowPairs;
     std::vector<SoftButtonBinding> buttonBindings;
     int32_t largeWidth = 0, largeHeight = 0, smallWidth = 0, smallHeight = 0;
+    // The canvas of a gauge without a background, read in the simulator's dialect: its Size, or
+    // what holds its elements' images; 0 x 0 otherwise.
+    int32_t canvasWidth = 0, canvasHeight = 0;
     std::wstring folder;
     std::wstring name;
 };
 
 // Where the gauge's top-left corner goes in the frame: right-aligned, centred vertically. A gauge
-// without "ImageSizes" is placed by its background's size.
+// without "ImageSizes" is placed by its background's size, or by its canvas when it has none.
 std::pair<int, int> GaugeFrameOrigin(const GaugeDocument& document);
 
 // What reading a gauge needs from its surroundings.
 struct GaugeLoadServices {
     // Loads the image file into the image (the image keeps the axis and alpha); false when it cannot.
     std::function<bool(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha)> loadImage;
+    // Told the path of an image that could not be loaded (once per image, however many places it
+    // was looked for in).
+    std::function<void(const std::wstring& path)> imageMissing;
     // Registers the variables an expression of that dialect reads with the gauge's registry.
     std::function<void(const std::wstring& expression, GaugeDialect dialect)> registerExpression;
     // The client event id of a simulator event name.

@@ -113,6 +113,7 @@ protected:
 
 TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
     const std::wstring examples = kBuild + L"\\examples";
+    const std::wstring fsx = kBuild + L"\\fsx-gauges";
     const struct {
         const wchar_t* frame;
         std::wstring gauge;
@@ -143,6 +144,41 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
         {L"switch_off", examples + L"\\avionics-switch\\Switch.xml", L"--dialect fsx"},
         {L"switch_on", examples + L"\\avionics-switch\\Switch.xml",
          L"--dialect fsx --set \"A:AVIONICS MASTER SWITCH,bool=1\""},
+        // Gauges written for the simulator, read in its dialect.
+        // The older-format airspeed (art found in "640"): the needle on the table's degrees at 95
+        // knots, between 80 and 130; the knob stepped up twice to -12 turns the TAS ring and the
+        // knob anticlockwise and slides the pressure scale to its left end.
+        {L"fsx_older_95_knots_knob_minus_12", fsx + L"\\airspeed-older\\airspeed-older.xml",
+         L"--dialect fsx --set \"A:Airspeed indicated,knots=95\" --set L:Knob=-10 --press up --press up"},
+        // Below 40 knots the needle rests on 0 (its script's if{ els{), pointing straight up.
+        {L"fsx_older_30_knots", fsx + L"\\airspeed-older\\airspeed-older.xml",
+         L"--dialect fsx --set \"A:Airspeed indicated,knots=30\""},
+        // The newer-format airspeed: needle at 150 knots on the bus, the pressure scale at 30.05,
+        // the TAS ring turned 10 degrees clockwise.
+        {L"fsx_newer_150_knots_30_05_inhg", fsx + L"\\airspeed-newer\\airspeed-newer.xml",
+         L"--dialect fsx --set \"A:Airspeed indicated,knots=150\" --set \"A:Kohlsman setting hg,inHg=30.05\" "
+         L"--set \"A:Electrical main bus voltage,volts=28\" --press down"},
+        // Past the table's end the needle holds its last entry (260 knots); shown by the lamp test
+        // with the bus dead.
+        {L"fsx_newer_300_knots_lamp_test", fsx + L"\\airspeed-newer\\airspeed-newer.xml",
+         L"--dialect fsx --set \"A:Airspeed indicated,knots=300\" --set \"L:Lamp test,bool=1\""},
+        // A bus below 22.5 volts hides the needle.
+        {L"fsx_newer_bus_low", fsx + L"\\airspeed-newer\\airspeed-newer.xml",
+         L"--dialect fsx --set \"A:Airspeed indicated,knots=150\" --set \"A:Electrical main bus voltage,volts=22.4\""},
+        // Nested elements and a Select: mode 1 shows the knob in the window, mode 2 the needle,
+        // mode 3 nothing there; the inner knob turns 45 degrees a mode; power off hides them all.
+        {L"fsx_mode_selector_mode_1", fsx + L"\\mode-selector\\mode-selector.xml",
+         L"--dialect fsx --set L:Power=1 --set L:Mode=1"},
+        {L"fsx_mode_selector_mode_2", fsx + L"\\mode-selector\\mode-selector.xml",
+         L"--dialect fsx --set L:Power=1 --set L:Mode=2"},
+        {L"fsx_mode_selector_mode_3", fsx + L"\\mode-selector\\mode-selector.xml",
+         L"--dialect fsx --set L:Power=1 --set L:Mode=3"},
+        {L"fsx_mode_selector_power_off", fsx + L"\\mode-selector\\mode-selector.xml",
+         L"--dialect fsx --set L:Power=0 --set L:Mode=2"},
+        // No background, a 200 x 160 Size: the minute hand straight up at 0 minutes, down and to
+        // the right at 20.
+        {L"fsx_clock_0_minutes", fsx + L"\\clock-on-size\\clock-on-size.xml", L"--dialect fsx"},
+        {L"fsx_clock_20_minutes", fsx + L"\\clock-on-size\\clock-on-size.xml", L"--dialect fsx --set L:Minutes=20"},
     };
     const bool update = GetEnvironmentVariableW(L"NUVIK_UPDATE_FRAMES", nullptr, 0) != 0;
     for (const auto& c : cases) {
@@ -208,6 +244,7 @@ TEST_F(GaugeTool, ProblemsAreNamedOnStandardError) {
     fs::remove_all(Folder());  // copy_file cannot be trusted to overwrite under this runtime
     fs::create_directories(Folder());
     for (const auto& fixture : fs::directory_iterator(fs::path(kFixtures))) {
+        if (!fixture.is_regular_file()) continue;  // the gauges of the simulator's dialect have art of their own
         fs::copy_file(fixture.path(), fs::path(Folder()) / fixture.path().filename());
     }
     for (const auto& c : cases) {
@@ -224,6 +261,27 @@ TEST_F(GaugeTool, ProblemsAreNamedOnStandardError) {
         EXPECT_EQ(run.err.find("pvInitParams"), std::string::npos) << run.err;  // the add-on's trace is not for authors
         EXPECT_EQ(fs::exists(Folder() + L"\\frame.png"), c.framed) << label;
     }
+}
+
+// In the simulator's dialect: an older-format bitmap is looked for in several folders, and one
+// found in none is still one missing image, named by its place in "1024"; a child of the gauge
+// that is not drawn is named as skipped, and the gauge is drawn as written.
+TEST_F(GaugeTool, WhatTheSimulatorsDialectReports) {
+    const ToolRun skipped = RunTool(L"render \"" + kFixtures + L"\\foreign-element.xml\" frame.png --dialect fsx");
+    EXPECT_EQ(skipped.exitCode, 1u) << skipped.err;
+    EXPECT_NE(skipped.err.find("<Gauge> holds <Comment>, which is skipped"), std::string::npos) << skipped.err;
+    EXPECT_EQ(skipped.err.find("built-in gauge"), std::string::npos) << skipped.err;
+
+    const ToolRun run = RunTool(L"render \"" + kFixtures + L"\\missing-images.xml\" frame.png --dialect fsx");
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    size_t warnings = 0;
+    for (size_t at = run.err.find("cannot load image"); at != std::string::npos;
+         at = run.err.find("cannot load image", at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 2u) << run.err;
+    EXPECT_NE(run.err.find("1024\\Background.bmp\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1024\\Needle.bmp\n"), std::string::npos) << run.err;
 }
 
 TEST_F(GaugeTool, AnOutputThatCannotBeWrittenFailsAndLeavesWhatWasThere) {

@@ -1,0 +1,438 @@
+// Gauges read in the simulator's dialect: the constructs its third-party gauges lean on, and the
+// same files read in the strict dialect as before.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "gauge/expression.h"
+#include "gauge/fsx_nonlinearity.h"
+#include "gauge/gauge_model.h"
+#include "gauge/gauge_model_fsx.h"
+#include "tests/unit/gauge_tree_fixture.h"
+
+namespace {
+
+const std::wstring kFile = L"C:\\Gauges\\Clock\\clock.xml";
+
+bool Read(const N& root, GaugeDocument& document, FakeServices& fake, GaugeDialect dialect = GaugeDialect::Fsx) {
+    CXmlNode node;
+    Build(root, node);
+    document.dialect = dialect;
+    return ReadGaugeDocument(node, kFile, document, fake.Services());
+}
+
+N Newer(std::vector<N> gaugeChildren) {
+    return {L"SimBase.Document", {}, L"", {{L"SimGauge.Gauge", {}, L"", std::move(gaugeChildren)}}};
+}
+
+N Text(const wchar_t* name, const wchar_t* text) { return {name, {}, text, {}}; }
+
+N Entry(std::vector<N> parts) { return {L"NonlinearityEntry", {}, L"", std::move(parts)}; }
+
+NonlinearityPoint At(float value, float angle) { return {value, 0, 0, angle}; }
+
+// Services whose loader finds the named images, beside the file and in its "1024" folder.
+FakeServices WithImages(std::initializer_list<const wchar_t*> names) {
+    FakeServices fake;
+    for (const wchar_t* name : names) {
+        fake.sizes[L"C:\\Gauges\\Clock\\" + std::wstring(name)] = {8, 8};
+        fake.sizes[L"C:\\Gauges\\Clock\\1024\\" + std::wstring(name)] = {8, 8};
+    }
+    return fake;
+}
+
+CGaugeImage Solid(int width, int height, uint32_t color) {
+    CGaugeImage image;
+    image.Keep(PixelImage{width, height, std::vector<uint32_t>(size_t(width) * size_t(height), color)}, 0, 0, false);
+    return image;
+}
+
+}  // namespace
+
+// Turning: counter-clockwise degrees as the drawing takes them, for a needle drawn pointing east
+// unless said otherwise.
+TEST(FsxNonlinearity, AngleForValues) {
+    const std::vector<NonlinearityPoint> none;
+    const std::vector<NonlinearityPoint> dial = {At(0, -120), At(50, 0), At(100, 120)};
+    const std::vector<NonlinearityPoint> descending = {At(10, 90), At(0, 0)};
+    const struct {
+        const char* what;
+        float value;
+        const std::vector<NonlinearityPoint>* table;
+        float pointsTo;
+        float angle;
+    } cases[] = {
+        {"no table: zero radians points the needle up", 0, &none, 90, 90},
+        {"no table: a quarter turn clockwise points it right", 1.5707964f, &none, 90, 0},
+        {"no table: a clock hand drawn pointing up, 15 minutes", 15 * 6 * 3.1415927f / 180, &none, 0, 270},
+        {"on an entry, negative degrees as written", 0, &dial, 90, 210},
+        {"between entries", 75, &dial, 90, 30},
+        {"below the table holds the first entry", -40, &dial, 90, 210},
+        {"above the table holds the last entry", 400, &dial, 90, 330},
+        {"a needle drawn pointing north", 100, &dial, 0, 240},
+        {"descending table, between", 5, &descending, 90, 45},
+        {"descending table, outside holds the nearer end", 30, &descending, 90, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(FsxRotationAngleFor(c.value, *c.table, c.pointsTo), c.angle, 1e-3f) << c.what;
+    }
+    EXPECT_EQ(FsxRotationAngleFor(NAN, none, 90), 0);  // nothing to turn by: the image stays as drawn
+}
+
+TEST(FsxNonlinearity, ShiftPointsHoldTheirEnds) {
+    const std::vector<NonlinearityPoint> track = {{0, 10, 20, 0}, {10, 30, 60, 0}, {20, 30, 0, 0}};
+    const struct {
+        float value;
+        std::pair<float, float> offset;
+    } cases[] = {{5, {20, 40}}, {15, {30, 30}}, {-3, {10, 20}}, {99, {30, 0}}};
+    for (const auto& c : cases) EXPECT_EQ(FsxShiftOffsetFor(c.value, track, 2, 3), c.offset) << c.value;
+    EXPECT_EQ(FsxShiftOffsetFor(4, {}, 2, 3), (std::pair<float, float>{8, 12}));  // no table: by the scale
+}
+
+TEST(FsxNonlinearity, BearingsStepTheShortWayOverTheTop) {
+    EXPECT_FLOAT_EQ(NearestTurn(330, 15), 375);
+    EXPECT_FLOAT_EQ(NearestTurn(20, 340), -20);
+    EXPECT_FLOAT_EQ(NearestTurn(90, 180), 180);
+    EXPECT_FLOAT_EQ(NearestTurn(-200, 170), -190);
+}
+
+TEST(GaugeModelFsx, NewerTablesUnderRotationAndShift) {
+    FakeServices fake;
+    GaugeDocument document;
+    Read(Newer({
+        {L"Element", {}, L"", {
+            Text(L"FloatPosition", L"50,50"),
+            {L"Rotation", {}, L"", {
+                Text(L"PointsTo", L"NORTH"),
+                {L"Expression", {}, L"", {Text(L"Script", L"(L:Fuel, number)")}},
+                {L"NonlinearityTable", {}, L"", {
+                    Entry({Text(L"ExpressionResult", L"0"), Text(L"Degrees", L"-120")}),
+                    Entry({Text(L"ExpressionValue", L"10"), Text(L"DegreesValue", L"30.5")}),
+                    Entry({Text(L"ExpressionResult", L"20"), Text(L"Radians", L"3.1415927")}),
+                    Entry({Text(L"ExpressionResult", L"30"), Text(L"FloatPosition", L"40,40")}),  // up left
+                    Entry({Text(L"ExpressionResult", L"40")}),                                  // nothing to point at
+                }},
+            }},
+        }},
+        {L"Element", {}, L"", {
+            Text(L"FloatPosition", L"5,5"),
+            {L"Shift", {}, L"", {
+                {L"Expression", {}, L"", {Text(L"Script", L"(L:Trim, number)")}},
+                {L"NonlinearityTable", {}, L"", {
+                    Entry({Text(L"ExpressionResult", L"-1"), Text(L"FloatPosition", L"0,12.5")}),
+                    Entry({Text(L"ExpressionResult", L"1"), Text(L"FloatPosition", L"0,-12.5")}),
+                }},
+            }},
+        }},
+    }), document, fake);
+    ASSERT_EQ(document.elements.size(), 2u);
+    const CGaugeElement& needle = *document.elements[0];
+    EXPECT_FLOAT_EQ(needle.pointsTo, 0);
+    ASSERT_EQ(needle.nonlinearity.size(), 4u);
+    const float angles[] = {-120, 30.5f, 180, 315};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(needle.nonlinearity[i].angle, angles[i], 1e-3f) << i;
+        EXPECT_FLOAT_EQ(needle.nonlinearity[i].value, float(i * 10)) << i;
+    }
+    const CGaugeElement& scale = *document.elements[1];
+    EXPECT_FLOAT_EQ(scale.pointsTo, kFsxDefaultPointsTo);
+    ASSERT_EQ(scale.nonlinearity.size(), 2u);
+    EXPECT_FLOAT_EQ(scale.nonlinearity[1].y, -12.5f);
+
+    // The strict dialect reads neither the tables nor PointsTo.
+    FakeServices strictFake;
+    GaugeDocument strict;
+    Read(Newer({{L"Element", {}, L"", {{L"Rotation", {}, L"", {
+        Text(L"PointsTo", L"NORTH"),
+        {L"NonlinearityTable", {}, L"", {Entry({Text(L"ExpressionResult", L"0"), Text(L"Degrees", L"5")}),
+                                       Entry({Text(L"ExpressionResult", L"1"), Text(L"Degrees", L"9")})}},
+    }}}}}), strict, strictFake, GaugeDialect::Strict);
+    EXPECT_TRUE(strict.elements[0]->nonlinearity.empty());
+}
+
+TEST(GaugeModelFsx, OlderTablesTakeDegreesAsWrittenAndPointsTheShortWay) {
+    auto item = [](const wchar_t* value, const wchar_t* name1, const wchar_t* v1, const wchar_t* name2 = nullptr,
+                   const wchar_t* v2 = nullptr) {
+        N n{L"Item", {{L"Value", value}, {name1, v1}}, L"", {}};
+        if (name2) n.attributes.push_back({name2, v2});
+        return n;
+    };
+    FakeServices fake;
+    GaugeDocument document;
+    Read({L"Gauge", {}, L"", {{L"Element", {}, L"", {
+        {L"Position", {{L"X", L"50"}, {L"Y", L"50"}}, L"", {}},
+        {L"Image", {{L"Name", L"n.bmp"}, {L"PointsTo", L"South"}}, L"", {{L"Axis", {{L"PointsTo", L"West"}}, L"", {}}}},
+        {L"Rotate", {}, L"", {{L"Nonlinearity", {}, L"", {
+            item(L"0", L"Degrees", L"-90"),
+            item(L"1", L"X", L"40", L"Y", L"40"),   // 315
+            item(L"2", L"X", L"60", L"Y", L"40"),   // 45, one turn on: 405
+        }}}},
+    }}}}, document, fake);
+    const CGaugeElement& e = *document.elements[0];
+    EXPECT_FLOAT_EQ(e.pointsTo, 270);  // the axis's, given last
+    ASSERT_EQ(e.nonlinearity.size(), 3u);
+    EXPECT_FLOAT_EQ(e.nonlinearity[0].angle, -90);
+    EXPECT_FLOAT_EQ(e.nonlinearity[1].angle, 315 - 360);  // nearest to -90
+    EXPECT_FLOAT_EQ(e.nonlinearity[2].angle, 45);
+}
+
+TEST(GaugeModelFsx, CanvasFromSizeOrFromTheElements) {
+    const struct {
+        const char* what;
+        N root;
+        GaugeDialect dialect;
+        int width, height;
+        std::pair<int, int> origin;
+    } cases[] = {
+        {"Size without a background", Newer({Text(L"Size", L"160.5,120"),
+                                             {L"Element", {}, L"", {{L"Image", {{L"Name", L"a.bmp"}}, L"", {}}}}}),
+         GaugeDialect::Fsx, 160, 120, {160, 60}},
+        {"a background wins over Size", Newer({Text(L"Size", L"160,120"), {L"Image", {{L"Name", L"bg.bmp"}}, L"", {}},
+                                               {L"Element", {}, L"", {}}}),
+         GaugeDialect::Fsx, 100, 80, {220, 80}},
+        {"neither: what holds the images", Newer({{L"Element", {}, L"", {
+             Text(L"FloatPosition", L"10,20"), {L"Image", {{L"Name", L"a.bmp"}}, L"", {}}}},
+                                                  {L"Element", {}, L"", {
+             Text(L"FloatPosition", L"100,100"), {L"Image", {{L"Name", L"n.bmp"}}, L"", {Text(L"Axis", L"0,3")}},
+             {L"Rotation", {}, L"", {{L"Expression", {}, L"", {}}}}}}}),
+         GaugeDialect::Fsx, 141, 141, {179, 49}},  // the needle reaches 40.1 around (100, 100)
+        {"older format, neither", {L"Gauge", {}, L"", {{L"Element", {}, L"", {
+             {L"Position", {{L"X", L"7"}, {L"Y", L"9"}}, L"", {}}, {L"Image", {{L"Name", L"a.bmp"}}, L"", {}}}}}},
+         GaugeDialect::Fsx, 27, 19, {293, 110}},
+        {"strict: Size is not read", Newer({Text(L"Size", L"160,120"),
+                                            {L"Element", {}, L"", {{L"Image", {{L"Name", L"a.bmp"}}, L"", {}}}}}),
+         GaugeDialect::Strict, 0, 0, {320, 120}},
+    };
+    for (const auto& c : cases) {
+        FakeServices fake;
+        for (const wchar_t* folder : {L"C:\\Gauges\\Clock\\", L"C:\\Gauges\\Clock\\1024\\"}) {
+            fake.sizes[folder + std::wstring(L"a.bmp")] = {20, 10};
+            fake.sizes[folder + std::wstring(L"bg.bmp")] = {100, 80};
+            fake.sizes[folder + std::wstring(L"n.bmp")] = {40, 6};
+        }
+        GaugeDocument document;
+        Read(c.root, document, fake, c.dialect);
+        ASSERT_FALSE(document.elements.empty()) << c.what;
+        for (const auto& element : document.elements) {
+            EXPECT_EQ(element->canvasWidth, c.width) << c.what;
+            EXPECT_EQ(element->canvasHeight, c.height) << c.what;
+        }
+        EXPECT_EQ(GaugeFrameOrigin(document), c.origin) << c.what;
+    }
+}
+
+TEST(GaugeModelFsx, NestedElementsFollowTheirParents) {
+    for (const bool older : {true, false}) {
+        auto element = [older](const wchar_t* x, const wchar_t* y, const wchar_t* visible, std::vector<N> children) {
+            N e{L"Element", {}, L"", {}};
+            if (older) {
+                e.children.push_back({L"Position", {{L"X", x}, {L"Y", y}}, L"", {}});
+            } else {
+                e.children.push_back(Text(L"FloatPosition", (std::wstring(x) + L"," + y).c_str()));
+            }
+            if (visible) e.children.push_back(Text(older ? L"Visible" : L"Visibility", visible));
+            for (N& child : children) e.children.push_back(std::move(child));
+            return e;
+        };
+        const N outer = element(L"10", L"20", L"(L:On, bool)", {
+            element(L"1", L"2", nullptr, {element(L"100", L"100", L"(L:Lit, bool)", {element(L"1", L"1", nullptr, {})})}),
+            element(L"-5", L"5", L"(L:Other, bool)", {}),
+        });
+        const N root = older ? N{L"Gauge", {}, L"", {outer, element(L"3", L"3", nullptr, {})}}
+                             : Newer({outer, element(L"3", L"3", nullptr, {})});
+        FakeServices fake;
+        GaugeDocument document;
+        EXPECT_TRUE(Read(root, document, fake)) << older;
+        const struct {
+            int x, y;
+            std::vector<std::wstring> enclosing;
+        } expected[] = {
+            {10, 20, {}},
+            {11, 22, {L"(L:On, bool)"}},
+            {111, 122, {L"(L:On, bool)"}},
+            {112, 123, {L"(L:On, bool)", L"(L:Lit, bool)"}},
+            {5, 25, {L"(L:On, bool)"}},
+            {3, 3, {}},
+        };
+        ASSERT_EQ(document.elements.size(), std::size(expected)) << older;
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            const CGaugeElement& e = *document.elements[i];
+            EXPECT_EQ(std::make_pair(e.x, e.y), std::make_pair(expected[i].x, expected[i].y)) << older << " " << i;
+            EXPECT_EQ(e.enclosingVisibility, expected[i].enclosing) << older << " " << i;
+        }
+
+        FakeServices strictFake;
+        GaugeDocument strict;
+        Read(root, strict, strictFake, GaugeDialect::Strict);
+        EXPECT_EQ(strict.elements.size(), 2u) << older;  // nested elements are not read
+    }
+}
+
+TEST(GaugeModelFsx, ElementsNestedTooDeepAreSkipped) {
+    N inner{L"Element", {}, L"", {}};
+    for (int i = 0; i < 40; ++i) inner = N{L"Element", {}, L"", {inner}};
+    FakeServices fake;
+    GaugeDocument document;
+    GaugeLoadServices services = fake.Services();
+    std::vector<std::wstring> reports;
+    services.report = [&reports](const std::wstring& problem) { reports.push_back(problem); };
+    CXmlNode node;
+    Build(Newer({inner}), node);
+    document.dialect = GaugeDialect::Fsx;
+    ReadGaugeDocument(node, kFile, document, services);
+    EXPECT_EQ(document.elements.size(), 32u);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(L"nested deeper than 32"), std::wstring::npos);
+}
+
+TEST(GaugeModelFsx, SelectReadsItsCasesInBothFormats) {
+    const N older{L"Gauge", {}, L"", {{L"Element", {}, L"", {{L"Select", {}, L"", {
+        Text(L"Value", L"(L:Mode, number)"),
+        {L"Case", {{L"Value", L"0"}}, L"", {{L"Image", {{L"Name", L"off.bmp"}}, L"", {}}}},
+        {L"Case", {{L"Value", L"2"}}, L"", {{L"Image", {{L"Name", L"on.bmp"}, {L"Alpha", L"1"}}, L"", {}}}},
+    }}}}}};
+    const N newer = Newer({{L"Element", {}, L"", {{L"Select", {}, L"", {
+        {L"Expression", {}, L"", {Text(L"Script", L"(L:Mode, number)")}},
+        {L"Case", {}, L"", {Text(L"ExpressionResult", L"0"), {L"Image", {{L"Name", L"off.bmp"}}, L"", {}}}},
+        {L"Case", {}, L"", {Text(L"ExpressionResult", L"2"),
+                            {L"Image", {{L"Name", L"on.bmp"}}, L"", {Text(L"Alpha", L"yes")}}}},
+    }}}}});
+    for (const N* root : {&older, &newer}) {
+        FakeServices fake = WithImages({L"off.bmp", L"on.bmp"});
+        GaugeDocument document;
+        Read(*root, document, fake);
+        const CGaugeElement& e = *document.elements[0];
+        EXPECT_TRUE(e.hasSelect);
+        EXPECT_EQ(e.selectExpression, L"(L:Mode, number)");
+        ASSERT_EQ(e.selectCases.size(), 2u);
+        EXPECT_FLOAT_EQ(e.selectCases[0].value, 0);
+        EXPECT_FLOAT_EQ(e.selectCases[1].value, 2);
+        ASSERT_EQ(fake.images.size(), 2u);
+        EXPECT_NE(fake.images[0].path.find(L"off.bmp"), std::wstring::npos);
+        EXPECT_EQ(std::make_pair(fake.images[0].alpha, fake.images[1].alpha), std::make_pair(false, true));
+        EXPECT_EQ(fake.expressions, std::vector<std::wstring>{L"(L:Mode, number)"});
+
+        FakeServices strictFake;
+        GaugeDocument strict;
+        Read(*root, strict, strictFake, GaugeDialect::Strict);
+        EXPECT_FALSE(strict.elements[0]->hasSelect);
+    }
+}
+
+// Drawing: the case whose value the expression gives, nothing when none has it, and nothing at
+// all while an enclosing element is hidden.
+TEST(GaugeModelFsx, SelectedCaseAndEnclosingVisibilityDraw) {
+    const struct {
+        const char* what;
+        const wchar_t* select;
+        std::vector<std::wstring> enclosing;
+        uint32_t drawn;  // at (0, 0) of the frame; 0 for nothing
+    } cases[] = {
+        {"case 1", L"0.5 2 *", {}, 0x00FF00},
+        {"case 2", L"2", {}, 0x0000FF},
+        {"no case", L"1.5", {}, 0},
+        {"enclosing shown", L"2", {L"1", L"3 2 >"}, 0x0000FF},
+        {"enclosing hidden", L"2", {L"1", L"2 3 >"}, 0},
+    };
+    for (const auto& c : cases) {
+        CGaugeElement element(4, 4);
+        element.dialect = GaugeDialect::Fsx;
+        element.hasSelect = true;
+        element.selectExpression = c.select;
+        element.selectCases.push_back({1, Solid(2, 2, 0x00FF00)});
+        element.selectCases.push_back({2, Solid(2, 2, 0x0000FF)});
+        element.enclosingVisibility = c.enclosing;
+        PixelImage frame{8, 8, std::vector<uint32_t>(64, 0)};
+        element.DrawElement(frame, 0, 0, nullptr);
+        EXPECT_EQ(frame.pixels[0], c.drawn) << c.what;
+    }
+}
+
+TEST(GaugeModelFsx, AlphaAndVisibleSpellings) {
+    const struct {
+        const char* what;
+        N image;
+        bool alpha;
+    } alphas[] = {
+        {"attribute true", {L"Image", {{L"Name", L"n.bmp"}, {L"Alpha", L"True"}}, L"", {}}, true},
+        {"attribute 1", {L"Image", {{L"Name", L"n.bmp"}, {L"Alpha", L"1"}}, L"", {}}, true},
+        {"child yes", {L"Image", {{L"Name", L"n.bmp"}}, L"", {Text(L"Alpha", L" Yes ")}}, true},
+        {"child no", {L"Image", {{L"Name", L"n.bmp"}}, L"", {Text(L"Alpha", L"no")}}, false},
+        {"none", {L"Image", {{L"Name", L"n.bmp"}}, L"", {}}, false},
+    };
+    for (const auto& c : alphas) {
+        for (const bool older : {true, false}) {
+            FakeServices fake = WithImages({L"n.bmp"});
+            GaugeDocument document;
+            const N element{L"Element", {}, L"", {c.image}};
+            Read(older ? N{L"Gauge", {}, L"", {element}} : Newer({element}), document, fake);
+            ASSERT_EQ(fake.images.size(), 1u) << c.what;
+            EXPECT_EQ(fake.images[0].alpha, c.alpha) << c.what << (older ? " (older)" : " (newer)");
+        }
+    }
+    // The newer format's Visibility, also spelled Visible, and the older one's Visible, also
+    // spelled Visibility.
+    for (const N& root : {Newer({{L"Element", {}, L"", {Text(L"Visible", L"(L:On, bool)")}}}),
+                          N{L"Gauge", {}, L"", {{L"Element", {}, L"", {Text(L"Visibility", L"(L:On, bool)")}}}}}) {
+        FakeServices fake;
+        GaugeDocument document;
+        Read(root, document, fake);
+        EXPECT_TRUE(document.elements[0]->hasVisibility);
+        EXPECT_EQ(document.elements[0]->visibilityExpression, L"(L:On, bool)");
+        GaugeDocument strict;
+        Read(root, strict, fake, GaugeDialect::Strict);
+        EXPECT_FALSE(strict.elements[0]->hasVisibility);
+    }
+}
+
+TEST(GaugeModelFsx, OlderBitmapsAreLookedForInTurn) {
+    const std::vector<std::wstring> order = {
+        L"C:\\Gauges\\Clock\\1024\\n.bmp", L"C:\\Gauges\\Clock\\640\\n.bmp",  L"C:\\Gauges\\Clock\\800\\n.bmp",
+        L"C:\\Gauges\\Clock\\1280\\n.bmp", L"C:\\Gauges\\Clock\\1600\\n.bmp", L"C:\\Gauges\\Clock\\n.bmp",
+    };
+    const N root{L"Gauge", {}, L"", {{L"Element", {}, L"", {{L"Image", {{L"Name", L"n.bmp"}}, L"", {}}}}}};
+    for (size_t found = 0; found <= order.size(); ++found) {  // the last round finds it nowhere
+        FakeServices fake;
+        if (found < order.size()) fake.sizes[order[found]] = {5, 5};
+        for (size_t other = found + 1; other < order.size(); ++other) fake.sizes[order[other]] = {9, 9};
+        GaugeDocument document;
+        Read(root, document, fake);
+        std::vector<std::wstring> tried;
+        for (const LoadedImage& image : fake.images) tried.push_back(image.path);
+        EXPECT_EQ(tried, std::vector<std::wstring>(order.begin(), order.begin() + long(std::min(found + 1, order.size()))))
+            << found;
+        EXPECT_EQ(document.elements[0]->image.Width(), found < order.size() ? 5 : 0) << found;
+        EXPECT_EQ(fake.missing, found < order.size() ? std::vector<std::wstring>() : std::vector<std::wstring>{order[0]})
+            << found;
+    }
+    // The strict dialect looks in "1024" only.
+    FakeServices fake;
+    fake.sizes[order.back()] = {5, 5};
+    GaugeDocument strict;
+    Read(root, strict, fake, GaugeDialect::Strict);
+    ASSERT_EQ(fake.images.size(), 1u);
+    EXPECT_EQ(fake.missing, std::vector<std::wstring>{order[0]});
+}
+
+TEST(GaugeModelFsx, UnknownOlderRootChildrenAreSkippedAndReported) {
+    const N root{L"Gauge", {}, L"", {Text(L"Update", L"1 (>L:A, number)"), {L"Macro", {{L"Name", L"m"}}, L"", {}},
+                                     {L"Element", {}, L"", {}}, {L"Keys", {}, L"", {}}, {L"Comment", {}, L"", {}},
+                                     Text(L"Size", L"10,10")}};
+    for (const GaugeDialect dialect : {GaugeDialect::Fsx, GaugeDialect::Strict}) {
+        FakeServices fake;
+        GaugeLoadServices services = fake.Services();
+        std::vector<std::wstring> reports;
+        services.report = [&reports](const std::wstring& problem) { reports.push_back(problem); };
+        CXmlNode node;
+        Build(root, node);
+        GaugeDocument document;
+        document.dialect = dialect;
+        EXPECT_EQ(ReadGaugeDocument(node, kFile, document, services), dialect == GaugeDialect::Fsx);
+        EXPECT_EQ(document.elements.size(), 1u);
+        ASSERT_EQ(reports.size(), 5u);
+        EXPECT_NE(reports[0].find(L"<Gauge> holds <Update>"), std::wstring::npos) << reports[0];
+    }
+}
