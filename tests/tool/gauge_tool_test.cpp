@@ -239,9 +239,12 @@ TEST_F(GaugeTool, CheckListsWhatTheDialectDoesNotUnderstand) {
          "check-simulator.xml:3: <Size> is not read by the default dialect; it is skipped\n"
          "check-simulator.xml:12: rotation script: unknown token '0.5' at character 18; in the default dialect it "
          "is ignored\n"
+         // The default dialect knows the comparison only as written "&gt;", which the XML reader has decoded.
+         "check-simulator.xml:12: rotation script: unknown token '>' at character 29; in the default dialect it "
+         "is ignored\n"
          "check-simulator.xml:14: <NonlinearityTable> is not read by the default dialect; it is skipped\n"
          "check-simulator.xml:25: <Element> is not read by the default dialect; it is skipped\n"
-         "check: 4 not understood (dialect default)\n"},
+         "check: 5 not understood (dialect default)\n"},
         {L"check foreign-element.xml", 1,
          "foreign-element.xml:5: <Comment> is not read by the default dialect; the load fails and the built-in gauge "
          "is drawn (after any elements read)\n"
