@@ -21,7 +21,7 @@ enum class Role : uint8_t {
     OlderCase, OlderText, OlderMouse, OlderArea, OlderArrow,
     NewerDocument, NewerGauge, NewerElement, NewerImage, NewerShift, NewerRotation, NewerShiftExpression,
     NewerRotationExpression, NewerSelectExpression, NewerTable, NewerEntry, NewerSelect, NewerCase, NewerText,
-    NewerMouse, NewerArea, NewerClick,
+    NewerMouse, NewerPair, NewerArea, NewerClick,
 };
 
 enum class ReadBy : uint8_t { Both, FsxOnly };
@@ -127,7 +127,10 @@ constexpr ReadRule kWhatEachDialectReads[] = {
     {Role::NewerText, L"HorizontalAlign", Role::Leaf, ReadBy::FsxOnly, nullptr},
     {Role::NewerText, L"VerticalAlign", Role::Leaf, ReadBy::FsxOnly, nullptr},
     {Role::NewerText, L"Transparent", Role::Leaf, ReadBy::FsxOnly, nullptr},
-    {Role::NewerMouse, L"MouseArea", Role::NewerArea, ReadBy::Both, nullptr},
+    // the arrow pairs, as in the older format, one level deeper: the gauge's mouse area holds an
+    // area per pair, which holds an area per direction
+    {Role::NewerMouse, L"MouseArea", Role::NewerPair, ReadBy::Both, nullptr},
+    {Role::NewerPair, L"MouseArea", Role::NewerArea, ReadBy::Both, nullptr},
     {Role::NewerArea, L"CursorType", Role::Leaf, ReadBy::Both, nullptr},
     {Role::NewerArea, L"MouseClick", Role::NewerClick, ReadBy::Both, nullptr},
     {Role::NewerClick, L"Script", Role::Leaf, ReadBy::Both, L"click script"},
@@ -147,6 +150,7 @@ constexpr NotNeeded kElementsNotNeeded[] = {
     {Role::Anywhere, L"Tooltip"},  {Role::Anywhere, L"Failures"}, {Role::Anywhere, L"FailureTable"},
     {Role::Anywhere, L"Bright"},   {Role::Anywhere, L"Luminous"}, {Role::Anywhere, L"Transparent"},
     {Role::NewerMouse, L"FloatPosition"}, {Role::NewerMouse, L"Size"},
+    {Role::NewerPair, L"FloatPosition"},  {Role::NewerPair, L"Size"},
     {Role::NewerArea, L"FloatPosition"},  {Role::NewerArea, L"Size"},
     {Role::NewerClick, L"ClickType"},
 };

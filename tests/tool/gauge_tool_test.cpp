@@ -264,6 +264,15 @@ TEST_F(GaugeTool, CheckListsWhatTheDialectDoesNotUnderstand) {
         EXPECT_EQ(run.exitCode, c.exitCode) << fs::path(c.arguments).string() << "\n" << run.err;
         EXPECT_EQ(run.out, c.out) << fs::path(c.arguments).string();
     }
+    // The sample gauges are read as written in either dialect.
+    for (const wchar_t* gauge : {L"airspeed-older", L"airspeed-newer"}) {
+        for (const wchar_t* dialect : {L"default", L"fsx"}) {
+            const ToolRun run = RunTool(L"check \"" + kBuild + L"\\examples\\" + gauge + L"\\Airspeed.xml\" --dialect " +
+                                        dialect);
+            EXPECT_EQ(run.exitCode, 0u) << fs::path(gauge).string() << "\n" << run.out;
+            EXPECT_EQ(run.out.find("check: 0 not understood"), 0u) << run.out;
+        }
+    }
     // Where the reader stopped in a file that is not well-formed XML.
     const ToolRun malformed = RunTool(L"check malformed.xml");
     EXPECT_EQ(malformed.exitCode, 1u);

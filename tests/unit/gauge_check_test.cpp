@@ -113,13 +113,14 @@ constexpr const wchar_t* kPlainNewer =
     L"    MouseArea\n"
     L"      FloatPosition = 0,0\n"
     L"      Size = 40,40\n"
-    L"      Tooltip = Dims the lamps\n"
     L"      MouseArea\n"
-    L"        CursorType = UpArrow\n"
-    L"        MouseClick\n"
-    L"          ClickType = LeftSingle\n"
-    L"          Script = 1 (&gt;K:PANEL_LIGHTS_ON)\n"
-    L"          KeyEvent = PANEL_LIGHTS_OFF\n";
+    L"        Tooltip = Dims the lamps\n"
+    L"        MouseArea\n"
+    L"          CursorType = UpArrow\n"
+    L"          MouseClick\n"
+    L"            ClickType = LeftSingle\n"
+    L"            Script = 1 (&gt;K:PANEL_LIGHTS_ON)\n"
+    L"            KeyEvent = PANEL_LIGHTS_OFF\n";
 
 }  // namespace
 
@@ -207,14 +208,18 @@ TEST(GaugeCheck, NamesWhatEachDialectDoesNotRead) {
          L"      Visibility = 1 if{ 2\n"
          L"    MouseArea\n"
          L"      MouseArea\n"
-         L"        MouseClick\n"
-         L"          Script = 1 (&gt;K:SOME_EVENT) }\n",
+         L"        MouseArea\n"
+         L"          MouseClick\n"
+         L"            Script = 1 (&gt;K:SOME_EVENT) }\n"
+         L"        CursorType = UpArrow\n",
          {L"g.xml:4: visibility script: '{' at character 5 is never closed; in the default dialect it is ignored",
-          L"g.xml:8: click script: '}' at character 22 closes nothing; in the default dialect it is ignored",
-          L"g.xml:8: click script: unknown token '}' at character 22; in the default dialect it is ignored"},
+          L"g.xml:9: click script: '}' at character 22 closes nothing; in the default dialect it is ignored",
+          L"g.xml:9: click script: unknown token '}' at character 22; in the default dialect it is ignored",
+          L"g.xml:10: <CursorType> is not read by the default dialect; it is skipped"},
          {L"g.xml:4: visibility script: 'if{' at character 3 is never closed; in the fsx dialect a false condition "
           L"skips the rest of the text",
-          L"g.xml:8: click script: '}' at character 22 closes nothing; in the fsx dialect it is ignored"}},
+          L"g.xml:9: click script: '}' at character 22 closes nothing; in the fsx dialect it is ignored",
+          L"g.xml:10: <CursorType> is not read by the fsx dialect; it is skipped"}},
         {L"not a gauge",
          L"Panel\n"
          L"  Element\n",
