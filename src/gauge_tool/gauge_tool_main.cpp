@@ -1,5 +1,6 @@
-// NuvikGaugeTool: draws a gauge file as the gauge display panel would show it, or evaluates one
-// expression, so gauge authors can check their work without a simulator or a panel.
+// NuvikGaugeTool: draws a gauge file as the gauge display panel would show it, evaluates one
+// expression, or lists what a dialect does not understand in a gauge file, so gauge authors can
+// check their work without a simulator or a panel.
 #include <windows.h>
 
 #include <objbase.h>
@@ -8,6 +9,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,16 +19,19 @@
 #include "gauge/gauge_loader.h"
 #include "gauge/gauge_renderer.h"
 #include "gauge_tool/expression_check.h"
+#include "gauge_tool/fsx_expression_check.h"
+#include "gauge_tool/gauge_check.h"
 #include "gauge_tool/gauge_tool_actions.h"
 #include "gauge_tool/gauge_tool_options.h"
 #include "gauge_tool/png_file.h"
 #include "host/simconnect_api.h"
+#include "support/xml_loader.h"
 
 namespace {
 
 constexpr int kExitBadArguments = 2;
-// The gauge was not loaded or drawn as written (the frame is still written), the expression holds
-// what the evaluator ignores, or a file could not be written.
+// The gauge was not loaded or drawn as written (the frame is still written), the expression or
+// the gauge holds what the dialect does not understand, or a file could not be written.
 constexpr int kExitFailed = 1;
 
 void Print(FILE* stream, const std::wstring& text) {
@@ -113,10 +118,20 @@ bool LoadOrFallBack(CGaugeRenderer& renderer, GaugeVariables& variables, const s
     return !fallBack && report.problems.empty() && report.missingImages.empty();
 }
 
+// A gauge written for the simulator's own dialect, drawn in the default one, loses what only the
+// other dialect reads: the author is told once which switch brings it back.
+void HintAtFsxDialect(const std::wstring& path) {
+    std::unique_ptr<CXmlNode> root;
+    if (!CanRead(path) || !LoadXmlFile(path, root) || !root || !GaugeWantsFsxDialect(*root)) return;
+    Note(path + L": the gauge uses what only the simulator's dialect reads (\"check\" lists it); --dialect fsx "
+         L"may be wanted, and Dialect=\"Fsx\" on the Gauge element of its page");
+}
+
 int Render(const GaugeToolCommand& command) {
     GaugeVariables variables;
     CGaugeRenderer renderer;
     const bool asWritten = LoadOrFallBack(renderer, variables, command.gaugePath, command.dialect);
+    if (command.dialect == GaugeDialect::Strict) HintAtFsxDialect(command.gaugePath);
     ApplySettings(variables, command.settings);
     for (GaugeToolButton button : command.presses) {
         GaugeEventList asked;
@@ -149,9 +164,17 @@ int Render(const GaugeToolCommand& command) {
     return asWritten ? 0 : kExitFailed;
 }
 
+std::vector<std::wstring> CheckExpression(GaugeDialect dialect, const std::wstring& expression) {
+    if (dialect == GaugeDialect::Strict) return CheckGaugeExpression(expression);
+    std::vector<std::wstring> problems;
+    for (const FsxExpressionProblem& found : CheckFsxExpression(expression)) {
+        problems.push_back(found.problem + L"; " + found.effect);
+    }
+    return problems;
+}
+
 int Evaluate(const GaugeToolCommand& command) {
-    const std::vector<std::wstring> problems =
-        command.dialect == GaugeDialect::Strict ? CheckGaugeExpression(command.expression) : std::vector<std::wstring>();
+    const std::vector<std::wstring> problems = CheckExpression(command.dialect, command.expression);
     for (const std::wstring& problem : problems) Note(problem);
     GaugeVariables variables;
     RegisterGaugeExpression(command.dialect, variables, command.expression);
@@ -167,6 +190,42 @@ int Evaluate(const GaugeToolCommand& command) {
         Note(L"the expression refers to a local with no name (\"(L:)\" or \"(&gt;L:)\"); it is not printed");
     }
     return problems.empty() ? 0 : kExitFailed;
+}
+
+// The reader's own words end in a line break on some systems; the check prints one line each.
+std::wstring OneLine(std::wstring text) {
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    for (wchar_t& c : text) {
+        if (c == L'\n' || c == L'\r') c = L' ';
+    }
+    return text;
+}
+
+// What the chosen dialect does not understand, one line each on standard output, and the count
+// last. A file that cannot be read as a gauge counts as one: the panel draws the built-in gauge.
+int Check(const GaugeToolCommand& command) {
+    const std::wstring& path = command.gaugePath;
+    const std::wstring fallsBack = L"; the built-in gauge is drawn in its place";
+    std::vector<std::wstring> lines;
+    std::unique_ptr<CXmlNode> root;
+    XmlParseError error;
+    if (!CanRead(path)) {
+        lines.push_back(path + L": cannot be read" + fallsBack);
+    } else if (!LoadXmlFile(path, root, &error)) {
+        const std::wstring reason = OneLine(error.message);
+        lines.push_back(error.line == 0 ? path + L": cannot be read as XML" + fallsBack
+                                        : path + L":" + std::to_wstring(error.line) + L": not well-formed XML" +
+                                              (reason.empty() ? L"" : L" (" + reason + L")") + fallsBack);
+    } else if (!root) {
+        lines.push_back(path + L": holds no element" + fallsBack);
+    } else {
+        for (const GaugeCheckFinding& finding : CheckGaugeDocument(*root, command.dialect)) {
+            lines.push_back(FormatGaugeCheckFinding(path, finding));
+        }
+    }
+    for (const std::wstring& line : lines) Print(stdout, line + L"\n");
+    Print(stdout, FormatGaugeCheckSummary(lines.size(), command.dialect) + L"\n");
+    return lines.empty() ? 0 : kExitFailed;
 }
 
 }  // namespace
@@ -188,7 +247,12 @@ int wmain(int argc, wchar_t** argv) {
         Note(L"cannot start the system's component services");
         return kExitFailed;
     }
-    const int result = command->kind == GaugeToolCommand::Kind::Render ? Render(*command) : Evaluate(*command);
+    int result = kExitFailed;
+    switch (command->kind) {
+        case GaugeToolCommand::Kind::Render: result = Render(*command); break;
+        case GaugeToolCommand::Kind::Eval: result = Evaluate(*command); break;
+        case GaugeToolCommand::Kind::Check: result = Check(*command); break;
+    }
     CoUninitialize();
     std::fflush(stdout);
     return result;

@@ -79,9 +79,13 @@ std::optional<GaugeToolCommand> ParseGaugeToolArguments(const std::vector<std::w
         command.kind = GaugeToolCommand::Kind::Eval;
         command.expression = arguments[1];
         next = 2;
+    } else if (Is(arguments[0], L"check") && arguments.size() >= 2 && !arguments[1].empty()) {
+        command.kind = GaugeToolCommand::Kind::Check;
+        command.gaugePath = arguments[1];
+        next = 2;
     } else {
-        error = Is(arguments[0], L"render") || Is(arguments[0], L"eval") ? L"missing arguments of " + arguments[0]
-                                                                         : L"unknown command " + arguments[0];
+        const bool known = Is(arguments[0], L"render") || Is(arguments[0], L"eval") || Is(arguments[0], L"check");
+        error = known ? L"missing arguments of " + arguments[0] : L"unknown command " + arguments[0];
         return std::nullopt;
     }
     if (command.kind == GaugeToolCommand::Kind::Render && (command.gaugePath.empty() || command.outputPath.empty())) {
@@ -99,6 +103,10 @@ std::optional<GaugeToolCommand> ParseGaugeToolArguments(const std::vector<std::w
         }
         if (press && command.kind != GaugeToolCommand::Kind::Render) {
             error = L"--press belongs to render";
+            return std::nullopt;
+        }
+        if (!press && !dialect && command.kind == GaugeToolCommand::Kind::Check) {
+            error = L"--set belongs to render and eval";
             return std::nullopt;
         }
         if (next + 1 >= arguments.size()) {

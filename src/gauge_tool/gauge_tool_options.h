@@ -1,6 +1,7 @@
 // The command line of the gauge tool for gauge authors:
 //   render GAUGE.xml OUT.png [--dialect fsx] [--set NAME=VALUE]... [--press up|down|left|right]...
 //   eval EXPRESSION [--dialect fsx] [--set NAME=VALUE]...
+//   check GAUGE.xml [--dialect fsx]
 #pragma once
 
 #include <optional>
@@ -21,8 +22,8 @@ struct GaugeToolSetting {
 enum class GaugeToolButton { Up, Down, Left, Right };
 
 struct GaugeToolCommand {
-    enum class Kind { Render, Eval } kind = Kind::Render;
-    std::wstring gaugePath;   // render
+    enum class Kind { Render, Eval, Check } kind = Kind::Render;
+    std::wstring gaugePath;   // render, check
     std::wstring outputPath;  // render
     std::wstring expression;  // eval
     std::vector<GaugeToolSetting> settings;
@@ -32,7 +33,8 @@ struct GaugeToolCommand {
 
 inline constexpr const wchar_t* kGaugeToolUsage =
     L"usage: NuvikGaugeTool render GAUGE.xml OUT.png [--dialect fsx] [--set NAME=VALUE]... "
-    L"[--press up|down|left|right]... | NuvikGaugeTool eval EXPRESSION [--dialect fsx] [--set NAME=VALUE]...";
+    L"[--press up|down|left|right]... | NuvikGaugeTool eval EXPRESSION [--dialect fsx] [--set NAME=VALUE]... | "
+    L"NuvikGaugeTool check GAUGE.xml [--dialect fsx]";
 
 // The arguments after the program's name; nothing when they do not make a command, with the
 // reason (one line) in error.

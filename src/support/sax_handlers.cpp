@@ -18,7 +18,10 @@ HRESULT CSaxContentHandler::startElement(const wchar_t*, int, const wchar_t* loc
             pairs.emplace_back(std::wstring(name, nameLength), std::wstring(value, valueLength));
         }
     }
-    m_builder.StartElement(std::wstring_view(localName ? localName : L"", localName ? localNameLength : 0), pairs);
+    int line = 0;
+    if (!m_locator || FAILED(m_locator->getLineNumber(&line))) line = 0;
+    m_builder.StartElement(std::wstring_view(localName ? localName : L"", localName ? localNameLength : 0), pairs,
+                           line);
     return S_OK;
 }
 

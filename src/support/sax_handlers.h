@@ -41,8 +41,13 @@ private:
 
 class CSaxContentHandler : public CSaxHandlerIdentity<ISAXContentHandler, &kIidSaxContentHandler> {
 public:
-
-    HRESULT STDMETHODCALLTYPE putDocumentLocator(ISAXLocator*) override { return S_OK; }
+    // Each element's line is asked of the locator as the element starts. No reference is taken:
+    // the locator may be the reader itself, which holds this handler, and it is only used while
+    // the reader is parsing.
+    HRESULT STDMETHODCALLTYPE putDocumentLocator(ISAXLocator* locator) override {
+        m_locator = locator;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE startDocument() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE endDocument() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE startPrefixMapping(const wchar_t*, int, const wchar_t*, int) override { return S_OK; }
@@ -64,6 +69,7 @@ public:
 
 private:
     CXmlTreeBuilder m_builder;  // holds the root and the current element
+    ISAXLocator* m_locator = nullptr;  // the reader's, valid during its parse
 };
 
 class CSaxErrorHandler : public CSaxHandlerIdentity<ISAXErrorHandler, &kIidSaxErrorHandler> {

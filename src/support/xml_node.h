@@ -28,6 +28,8 @@ public:
     CXmlNode* Child(size_t index) const { return m_children[index].get(); }
     CXmlNode* Parent() const { return m_parent; }
     const AttributeMap& Attributes() const { return m_attributes; }
+    // The line of the file the element starts on, counted from 1; 0 when the reader gave none.
+    int Line() const { return m_line; }
 
     // The value of the attribute of that name (ASCII letter case ignored), or nullptr.
     // The pointer stays valid while the node lives.
@@ -35,6 +37,7 @@ public:
 
     void SetName(std::wstring name) { m_name = std::move(name); }
     void SetText(std::wstring text) { m_text = std::move(text); }
+    void SetLine(int line) { m_line = line; }
     // A later value under the same name (in any letter case) replaces the earlier one.
     void SetAttribute(const std::wstring& name, std::wstring value) { m_attributes[name] = std::move(value); }
 
@@ -44,4 +47,5 @@ private:
     AttributeMap m_attributes;
     std::vector<std::unique_ptr<CXmlNode>> m_children;
     CXmlNode* m_parent = nullptr;
+    int m_line = 0;
 };

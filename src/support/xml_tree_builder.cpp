@@ -12,7 +12,7 @@ void CXmlTreeBuilder::EndRun() {
     m_run.clear();
 }
 
-void CXmlTreeBuilder::StartElement(std::wstring_view localName, const std::vector<Attribute>& attributes) {
+void CXmlTreeBuilder::StartElement(std::wstring_view localName, const std::vector<Attribute>& attributes, int line) {
     EndRun();
     CXmlNode* node;
     if (m_current) {
@@ -24,6 +24,7 @@ void CXmlTreeBuilder::StartElement(std::wstring_view localName, const std::vecto
         return;  // a second top-level element: a parser never reports one
     }
     node->SetName(std::wstring(localName));
+    node->SetLine(line > 0 ? line : 0);
     for (const auto& [name, value] : attributes) node->SetAttribute(name, value);
     m_current = node;
 }

@@ -16,7 +16,8 @@ class CXmlTreeBuilder {
 public:
     using Attribute = std::pair<std::wstring, std::wstring>;  // local name, value
 
-    void StartElement(std::wstring_view localName, const std::vector<Attribute>& attributes);
+    // line: where the element starts in the file, counted from 1; 0 when the reader does not say.
+    void StartElement(std::wstring_view localName, const std::vector<Attribute>& attributes, int line = 0);
     void EndElement();
     void Characters(std::wstring_view chunk);
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "support/msxml_ids.h"
 #include "support/sax_handlers.h"
 #include "tests/support/temp_folder.h"
@@ -94,6 +97,45 @@ TEST_F(XmlLoader, ExpressionsKeepEntityReferencesCommentsAndBlanks) {
     EXPECT_EQ(ChildNamed(element, L"Code")->Text(), L"(L:a) 1 < (L:b) 2 >= && if{ 3 }");
     EXPECT_EQ(ChildNamed(element, L"Mixed")->Text(), L" one A\n two <raw> \u4E2D ");
     EXPECT_EQ(ChildNamed(element, L"Blank")->Text(), L"");
+}
+
+// Each element knows the line its start tag stands on, counted from 1, past comments, text and
+// CDATA that span lines, with either kind of line end; from a file and from bytes alike.
+TEST_F(XmlLoader, ElementsKnowTheLineTheyStartOn) {
+    const std::string document =
+        "<?xml version=\"1.0\"?>\r\n"
+        "<!-- a comment\r\n"
+        "     over two lines -->\r\n"
+        "<Gauge Name=\"g\">\r\n"
+        "  <Element><Position X=\"1\"/>\n"
+        "  <Visible>1\n"
+        "2</Visible></Element>\n"
+        "  <Element><Value><![CDATA[a\r\n"
+        "b]]></Value>\n"
+        "  <Image/></Element>\n"
+        "</Gauge>\n";
+    const std::vector<std::pair<std::wstring, int>> expected = {
+        {L"Gauge", 4}, {L"Element", 5}, {L"Position", 5}, {L"Visible", 6},
+        {L"Element", 8}, {L"Value", 8}, {L"Image", 10},
+    };
+    auto lines = [](const CXmlNode& root) {
+        std::vector<std::pair<std::wstring, int>> found;
+        std::vector<const CXmlNode*> pending{&root};
+        while (!pending.empty()) {
+            const CXmlNode* node = pending.back();
+            pending.pop_back();
+            found.emplace_back(node->Name(), node->Line());
+            for (size_t i = node->ChildCount(); i > 0; --i) pending.push_back(node->Child(i - 1));
+        }
+        return found;
+    };
+    const auto fromFile = Load(document);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(lines(*fromFile), expected);
+    std::unique_ptr<CXmlNode> fromBytes;
+    ASSERT_TRUE(LoadXmlBytes(document, fromBytes));
+    ASSERT_TRUE(fromBytes);
+    EXPECT_EQ(lines(*fromBytes), expected);
 }
 
 TEST_F(XmlLoader, TextAroundAChildKeepsTheLastNonBlankRun) {

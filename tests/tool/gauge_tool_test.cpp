@@ -103,6 +103,16 @@ std::string CompareFrames(const std::wstring& actualPath, const std::wstring& ex
     return text.str();
 }
 
+// Copies the fixtures into the test's folder: the tool is given them by name, as an author would.
+void CopyFixtures() {
+    fs::remove_all(Folder());  // copy_file cannot be trusted to overwrite under this runtime
+    fs::create_directories(Folder());
+    for (const auto& fixture : fs::directory_iterator(fs::path(kFixtures))) {
+        if (!fixture.is_regular_file()) continue;  // the gauges of the simulator's dialect have art of their own
+        fs::copy_file(fixture.path(), fs::path(Folder()) / fixture.path().filename());
+    }
+}
+
 }  // namespace
 
 class GaugeTool : public ::testing::Test {
@@ -239,14 +249,10 @@ TEST_F(GaugeTool, ProblemsAreNamedOnStandardError) {
         {L"eval \"(A:Altitude,feet 2 +\"", 1, {"'(' at character 1 is never closed"}, false},
         {L"eval \"1 if{ 2 }} 3\"", 1, {"'}' at character 10 closes nothing"}, false},
         {L"eval \"4 (&gt;L:) 5\"", 0, {"refers to a local with no name"}, false},
+        {L"eval \"1 g3 2\" --dialect fsx", 1, {"jump 'g3' at character 3 has no label ':3' to go to; it does nothing"},
+         false},
     };
-    // The tool runs in the test's folder and is given the fixtures by name, as an author would.
-    fs::remove_all(Folder());  // copy_file cannot be trusted to overwrite under this runtime
-    fs::create_directories(Folder());
-    for (const auto& fixture : fs::directory_iterator(fs::path(kFixtures))) {
-        if (!fixture.is_regular_file()) continue;  // the gauges of the simulator's dialect have art of their own
-        fs::copy_file(fixture.path(), fs::path(Folder()) / fixture.path().filename());
-    }
+    CopyFixtures();
     for (const auto& c : cases) {
         std::wstring arguments = c.arguments;
         const size_t out = arguments.find(L"OUT");
@@ -284,6 +290,84 @@ TEST_F(GaugeTool, WhatTheSimulatorsDialectReports) {
     EXPECT_NE(run.err.find("1024\\Needle.bmp\n"), std::string::npos) << run.err;
 }
 
+// The check's whole standard output: a line per construct the dialect does not understand, with
+// the line it stands on, and the count last; the exit code follows the count.
+TEST_F(GaugeTool, CheckListsWhatTheDialectDoesNotUnderstand) {
+    const struct {
+        const wchar_t* arguments;
+        DWORD exitCode;
+        const char* out;
+    } cases[] = {
+        {L"check check-plain.xml", 0, "check: 0 not understood (dialect default)\n"},
+        {L"check check-plain.xml --dialect fsx", 0, "check: 0 not understood (dialect fsx)\n"},
+        {L"check check-simulator.xml --dialect fsx", 0, "check: 0 not understood (dialect fsx)\n"},
+        {L"check check-simulator.xml", 1,
+         "check-simulator.xml:3: <Size> is not read by the default dialect; it is skipped\n"
+         "check-simulator.xml:12: rotation script: unknown token '0.5' at character 18; in the default dialect it "
+         "is ignored\n"
+         // The default dialect knows the comparison only as written "&gt;", which the XML reader has decoded.
+         "check-simulator.xml:12: rotation script: unknown token '>' at character 29; in the default dialect it "
+         "is ignored\n"
+         "check-simulator.xml:14: <NonlinearityTable> is not read by the default dialect; it is skipped\n"
+         "check-simulator.xml:25: <Element> is not read by the default dialect; it is skipped\n"
+         "check: 5 not understood (dialect default)\n"},
+        {L"check foreign-element.xml", 1,
+         "foreign-element.xml:5: <Comment> is not read by the default dialect; the load fails and the built-in gauge "
+         "is drawn (after any elements read)\n"
+         "check: 1 not understood (dialect default)\n"},
+        {L"check foreign-element.xml --dialect fsx", 0, "check: 0 not understood (dialect fsx)\n"},
+        {L"check wrong-root.xml --dialect fsx", 1,
+         "wrong-root.xml:1: <Panel> is no gauge's root (<Gauge> or <SimBase.Document>); the built-in gauge is drawn "
+         "in its place\n"
+         "check: 1 not understood (dialect fsx)\n"},
+        {L"check missing.xml", 1,
+         "missing.xml: cannot be read; the built-in gauge is drawn in its place\n"
+         "check: 1 not understood (dialect default)\n"},
+    };
+    CopyFixtures();
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << fs::path(c.arguments).string() << "\n" << run.err;
+        EXPECT_EQ(run.out, c.out) << fs::path(c.arguments).string();
+    }
+    // The sample gauges are read as written in either dialect.
+    for (const wchar_t* gauge : {L"airspeed-older", L"airspeed-newer"}) {
+        for (const wchar_t* dialect : {L"default", L"fsx"}) {
+            const ToolRun run = RunTool(L"check \"" + kBuild + L"\\examples\\" + gauge + L"\\Airspeed.xml\" --dialect " +
+                                        dialect);
+            EXPECT_EQ(run.exitCode, 0u) << fs::path(gauge).string() << "\n" << run.out;
+            EXPECT_EQ(run.out.find("check: 0 not understood"), 0u) << run.out;
+        }
+    }
+    // Where the reader stopped in a file that is not well-formed XML.
+    const ToolRun malformed = RunTool(L"check malformed.xml");
+    EXPECT_EQ(malformed.exitCode, 1u);
+    EXPECT_EQ(malformed.out.rfind("malformed.xml:4: not well-formed XML", 0), 0u) << malformed.out;
+    EXPECT_NE(malformed.out.find("\ncheck: 1 not understood (dialect default)\n"), std::string::npos) << malformed.out;
+}
+
+// A gauge drawn in the default dialect that leans on the simulator's own: the author is told once
+// which switch brings it back; not when it is already on, nor for a gauge that needs none.
+TEST_F(GaugeTool, RenderHintsAtTheSimulatorsDialectWhenTheGaugeWantsIt) {
+    const std::string hint = "--dialect fsx may be wanted";
+    const struct {
+        const wchar_t* arguments;
+        size_t hints;
+    } cases[] = {
+        {L"render check-simulator.xml frame.png", 1},
+        {L"render check-simulator.xml frame.png --dialect fsx", 0},
+        {L"render check-plain.xml frame.png", 0},
+        {L"render missing.xml frame.png", 0},
+    };
+    CopyFixtures();
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.arguments);
+        size_t hints = 0;
+        for (size_t at = run.err.find(hint); at != std::string::npos; at = run.err.find(hint, at + 1)) ++hints;
+        EXPECT_EQ(hints, c.hints) << fs::path(c.arguments).string() << "\n" << run.err;
+    }
+}
+
 TEST_F(GaugeTool, AnOutputThatCannotBeWrittenFailsAndLeavesWhatWasThere) {
     fs::create_directories(Folder() + L"\\frame.png");  // a folder where the file should go
     const ToolRun folder = RunTool(L"render missing.xml frame.png");
@@ -305,6 +389,7 @@ TEST_F(GaugeTool, EvalPrintsTheResultAndTheLocalsItLeft) {
          L"--set L:Zero=3",
          "43\nTwice=43\nZero=3\n"},
         {L"eval \"1 3 /\"", "0.333333343\n"},
+        {L"eval \"0.5 2 * g1 7 :1\" --dialect fsx", "1\n"},
         {L"eval \"(G:Var1) 1 - 30 /-/ max d (&gt;G:Var1)\" --set G:Var1=-30", "-30\nVar1=-30\n"},
         {L"eval \"(A:Heading,degrees)\" --set \"A:Altitude,feet=100\"", "0\n"},
         {L"eval \"\"", "0\n"},
@@ -345,7 +430,8 @@ TEST_F(GaugeTool, ScriptEventsAreNamedWithTheValuesTheyCarry) {
 }
 
 TEST_F(GaugeTool, BadArgumentsGiveOneUsageLine) {
-    for (const wchar_t* arguments : {L"", L"draw g.xml o.png", L"render g.xml", L"eval 1 --set Var1=2",
+    for (const wchar_t* arguments : {L"", L"draw g.xml o.png", L"render g.xml", L"eval 1 --set Var1=2", L"check",
+                                     L"check g.xml --press up",
                                      L"render g.xml o.png --press select", L"eval 1 --set G:Var1=abc"}) {
         const ToolRun run = RunTool(arguments);
         EXPECT_EQ(run.exitCode, 2u) << fs::path(arguments).string();

@@ -42,6 +42,13 @@ TEST(GaugeToolOptions, EvalTakesOneExpressionAndSettings) {
     EXPECT_EQ(command->settings[0].value, 1000.0f);
 }
 
+TEST(GaugeToolOptions, CheckTakesOneGauge) {
+    const auto command = Parse({L"check", L"Airspeed.xml", L"--dialect", L"fsx"});
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->kind, GaugeToolCommand::Kind::Check);
+    EXPECT_EQ(command->gaugePath, L"Airspeed.xml");
+}
+
 TEST(GaugeToolOptions, DialectIsTheDefaultUnlessNamed) {
     const struct {
         std::vector<std::wstring> arguments;
@@ -51,6 +58,8 @@ TEST(GaugeToolOptions, DialectIsTheDefaultUnlessNamed) {
         {{L"render", L"g.xml", L"o.png", L"--dialect", L"fsx"}, GaugeDialect::Fsx},
         {{L"eval", L"1 2 &gt;", L"--DIALECT", L"Fsx", L"--set", L"L:a=1"}, GaugeDialect::Fsx},
         {{L"eval", L"1", L"--dialect", L"fsx", L"--dialect", L"default"}, GaugeDialect::Strict},
+        {{L"check", L"g.xml"}, GaugeDialect::Strict},
+        {{L"Check", L"g.xml", L"--dialect", L"fsx"}, GaugeDialect::Fsx},
     };
     for (const auto& test : cases) {
         const auto command = Parse(test.arguments);
@@ -79,6 +88,11 @@ TEST(GaugeToolOptions, BadArgumentsAreRefusedWithAReason) {
         {L"render", L"g.xml", L"o.png", L"--verbose"},
         {L"render", L"g.xml", L"o.png", L"--dialect"},
         {L"render", L"g.xml", L"o.png", L"--dialect", L"xml"},
+        {L"check"},
+        {L"check", L""},
+        {L"check", L"g.xml", L"--press", L"up"},
+        {L"check", L"g.xml", L"--set", L"G:Var1=1"},
+        {L"check", L"g.xml", L"o.png"},
     };
     for (const auto& arguments : cases) {
         std::wstring error;
