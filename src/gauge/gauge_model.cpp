@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <tuple>
 
+#include "gauge/gauge_text_reader.h"
 #include "support/ascii_case.h"
 #include "support/xml_node.h"
 
@@ -191,6 +192,8 @@ void Reader::ReadOlderElement(const CXmlNode& node, CGaugeElement& element) {
                     }
                 }
             }
+        } else if (Is(child, L"Text") && document.dialect == GaugeDialect::Fsx) {
+            element.text = ReadOlderGaugeText(child, ScaleX(1), ScaleY(1), services);
         }
     }
 }
@@ -292,6 +295,8 @@ void Reader::ReadNewerElement(const CXmlNode& node, CGaugeElement& element) {
                     }
                 }
             }
+        } else if (Is(child, L"GaugeText") && document.dialect == GaugeDialect::Fsx) {
+            element.text = ReadNewerGaugeText(child, services);
         }
     }
 }
