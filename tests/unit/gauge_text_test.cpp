@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,14 @@
 #include "gauge/gauge_text_reader.h"
 #include "gauge/gauge_variables.h"
 #include "support/xml_node.h"
+
+// Read on failure in place of the bytes of the style.
+void PrintTo(const GaugeTextStyle& s, std::ostream* out) {
+    *out << std::string(s.fontFace.begin(), s.fontFace.end()) << " " << s.fontHeight << "px w" << s.fontWeight
+         << std::hex << " color " << s.color << " background " << s.hasBackground << "/" << s.backgroundColor
+         << std::dec << " box " << s.width << "x" << s.height << " align " << int(s.horizontal) << ","
+         << int(s.vertical) << " length " << s.length;
+}
 
 namespace {
 
