@@ -36,8 +36,8 @@ class IGaugeTextRasterizer {
 public:
     virtual ~IGaugeTextRasterizer() = default;
     // style.width x style.height pixels (none when either is not positive): 0xFF000000 | colour
-    // where the letters or the background are, 0 (fully transparent) elsewhere. Text beyond the
-    // box is cut off.
+    // where the letters or the background are, 0 (fully transparent) elsewhere; an alpha between
+    // covers as 0xFF does. Text beyond the box is cut off.
     virtual PixelImage Rasterize(const std::wstring& text, const GaugeTextStyle& style) = 0;
 };
 
@@ -51,7 +51,7 @@ public:
 
     // Shows the string's text with its top-left corner at (x, y) of the gauge's canvas
     // (canvasWidth x canvasHeight, whose corner is at (originX, originY) of the frame): the
-    // letters blend over what the frame holds, and nothing falls outside the canvas.
+    // covered pixels replace the frame's colour, and nothing falls outside the canvas or frame.
     // Not thread-safe: the kept text and pixels change here, so the caller serialises the draws
     // of one element (the gauge page draws under its render lock, on one render thread).
     void Draw(PixelImage& frame, int originX, int originY, int x, int y, int canvasWidth, int canvasHeight,

@@ -254,20 +254,23 @@ TEST(GaugeText, DrawnAgainOnlyWhenTheShownStringChanges) {
     }
 }
 
-TEST(GaugeText, PlacedAtThePositionWithinTheCanvas) {
+TEST(GaugeText, PlacedAtThePositionWithinTheCanvasAndTheFrame) {
     const struct {
         const char* what;
+        int originX, originY;  // of the 100 x 80 canvas in the frame
         const wchar_t* position;
         const wchar_t* size;
         int left, top, right, bottom;  // the lit frame pixels, right and bottom excluded
     } cases[] = {
         // The fake's bottom row is transparent: the box of 4 x 3 lights 4 x 2.
-        {"inside", L"10,20", L"4,3", 210, 50, 214, 52},
-        {"cut at the canvas's right and bottom", L"98,78", L"4,3", 298, 108, 300, 110},
-        {"cut at the canvas's left and top", L"-2,-1", L"4,3", 200, 30, 202, 31},
-        {"outside", L"100,0", L"4,3", 0, 0, 0, 0},
-        {"far outside", L"2147483647,2147483647", L"4,3", 0, 0, 0, 0},
-        {"no box", L"10,20", L"0,3", 0, 0, 0, 0},
+        {"inside", 200, 30, L"10,20", L"4,3", 210, 50, 214, 52},
+        {"cut at the canvas's right and bottom", 200, 30, L"98,78", L"4,3", 298, 108, 300, 110},
+        {"cut at the canvas's left and top", 200, 30, L"-2,-1", L"4,3", 200, 30, 202, 31},
+        {"cut at the frame's right and bottom", 300, 230, L"18,8", L"4,3", 318, 238, 320, 240},
+        {"cut at the frame's left and top", -5, -5, L"3,3", L"4,4", 0, 0, 2, 1},
+        {"outside the canvas", 200, 30, L"100,0", L"4,3", 0, 0, 0, 0},
+        {"far outside", 200, 30, L"2147483647,2147483647", L"4,3", 0, 0, 0, 0},
+        {"no box", 200, 30, L"10,20", L"0,3", 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         Loaded loaded;
@@ -276,7 +279,7 @@ TEST(GaugeText, PlacedAtThePositionWithinTheCanvas) {
              loaded);
         GaugeVariables variables;
         PixelImage frame = Frame();
-        loaded.document.elements[0]->DrawElement(frame, 200, 30, &variables);
+        loaded.document.elements[0]->DrawElement(frame, c.originX, c.originY, &variables);
         for (int y = 0; y < kGaugeFrameHeight; ++y) {
             for (int x = 0; x < kGaugeFrameWidth; ++x) {
                 const bool lit = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
