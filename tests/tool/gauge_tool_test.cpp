@@ -138,6 +138,11 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
          L"--set \"A:Electrical master battery,bool=1\" --press down --press down"},
         {L"newer_battery_off", examples + L"\\airspeed-newer\\Airspeed.xml",
          L"--set \"A:Airspeed indicated,knots=150\" --set \"A:Kohlsman setting hg,inHg=29.8\""},
+        // Text in the simulator's dialect: a value with its format, and each branch of a condition.
+        {L"fsx_ground_speed_8_armed", examples + L"\\ground-speed-fsx\\GroundSpeed.xml",
+         L"--dialect fsx --set \"A:GPS GROUND SPEED,knots=7.6\" --set L:Arm=1"},
+        {L"fsx_ground_speed_246_safe", examples + L"\\ground-speed-fsx\\GroundSpeed.xml",
+         L"--dialect fsx --set \"A:GPS GROUND SPEED,knots=245.5\""},
     };
     const bool update = GetEnvironmentVariableW(L"NUVIK_UPDATE_FRAMES", nullptr, 0) != 0;
     for (const auto& c : cases) {
