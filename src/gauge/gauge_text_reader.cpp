@@ -36,8 +36,8 @@ std::optional<GaugeTextAlign> ReadAlign(std::wstring_view text) {
 
 int32_t ReadPixels(const std::wstring& text, float scale) { return TruncateToInt32(ReadGaugeNumber(text) * scale); }
 
-// A text box is drawn whole into memory: no side may be longer than this (a canvas's images are
-// smaller still).
+// A text box is drawn whole into memory: no side, and no font, may be larger than this (a
+// canvas's images are smaller still).
 constexpr int32_t kMaxBoxSide = 4096;
 int32_t BoxSide(float pixels) { return std::clamp(TruncateToInt32(pixels), 0, kMaxBoxSide); }
 
@@ -97,9 +97,9 @@ std::shared_ptr<CGaugeText> ReadNewerGaugeText(const CXmlNode& node, const Gauge
         } else if (Is(name, L"FontFace")) {
             style.fontFace = Trimmed(text);
         } else if (Is(name, L"FontHeight")) {
-            style.fontHeight = ReadPixels(text, 1);
+            style.fontHeight = BoxSide(ReadGaugeNumber(text));
         } else if (Is(name, L"FontWeight")) {
-            style.fontWeight = ReadPixels(text, 1);
+            style.fontWeight = std::clamp(ReadPixels(text, 1), 0, 1000);
         } else if (Is(name, L"FontColor")) {
             style.color = ReadGaugeTextColor(text).value_or(style.color);
         } else if (Is(name, L"BackgroundColor")) {
@@ -127,7 +127,8 @@ std::shared_ptr<CGaugeText> ReadOlderGaugeText(const CXmlNode& node, float scale
     };
     style.width = BoxSide(ReadGaugeNumber(attribute(L"X")) * scaleX);
     style.height = BoxSide(ReadGaugeNumber(attribute(L"Y")) * scaleY);
-    style.fontHeight = node.GetAttribute(L"FontSize") ? ReadPixels(attribute(L"FontSize"), scaleY) : style.height;
+    style.fontHeight =
+        node.GetAttribute(L"FontSize") ? BoxSide(ReadGaugeNumber(attribute(L"FontSize")) * scaleY) : style.height;
     if (node.GetAttribute(L"Font")) style.fontFace = Trimmed(attribute(L"Font"));
     style.color = ReadGaugeTextColor(attribute(L"Color")).value_or(style.color);
     parts.background = ReadGaugeTextColor(attribute(L"BackgroundColor"));

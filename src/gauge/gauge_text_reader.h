@@ -6,8 +6,8 @@
 //   GaugeString      the string (gauge/gauge_string.h)
 //   Size             the box, "w,h" in pixels of the gauge's canvas, each at most 4096
 //   FontFace         default Arial
-//   FontHeight       the font's cell height in pixels, default 12
-//   FontWeight       100 … 900, default 400 (700 is bold)
+//   FontHeight       the font's cell height in pixels, default 12, at most 4096
+//   FontWeight       100 … 900 (at most 1000), default 400 (700 is bold)
 //   FontColor        "#RRGGBB" or "0xBBGGRR", default white
 //   BackgroundColor  the same forms; fills the box unless Transparent is true
 //   Transparent      True/False (or Yes/No, 1/0)

@@ -157,6 +157,30 @@ TEST(GaugeText, BackgroundOnlyWhenGivenAndNotTransparent) {
     }
 }
 
+// Sizes from a file are drawn into memory: they stay within what a gauge can show.
+TEST(GaugeText, SizesStayWithinBounds) {
+    const struct {
+        const wchar_t* size;
+        const wchar_t* fontHeight;
+        const wchar_t* fontWeight;
+        int width, height, font, weight;
+    } cases[] = {
+        {L"60,14", L"13", L"700", 60, 14, 13, 700},
+        {L"99999,-5", L"1e9", L"5000", 4096, 0, 4096, 1000},
+        {L"-1e30,1e30", L"-3", L"-1", 0, 4096, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Loaded loaded;
+        Read(NewerGauge({{L"Size", {}, c.size, {}}, {L"FontHeight", {}, c.fontHeight, {}},
+                         {L"FontWeight", {}, c.fontWeight, {}}}),
+             loaded);
+        const GaugeTextStyle& style = loaded.document.elements[0]->text->Style();
+        EXPECT_EQ((std::vector<int>{style.width, style.height, style.fontHeight, style.fontWeight}),
+                  (std::vector<int>{c.width, c.height, c.font, c.weight}))
+            << Narrow(c.size);
+    }
+}
+
 TEST(GaugeText, ColorForms) {
     const struct {
         const wchar_t* text;
