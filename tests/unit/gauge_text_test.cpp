@@ -153,7 +153,9 @@ TEST(GaugeText, BackgroundOnlyWhenGivenAndNotTransparent) {
         ASSERT_TRUE(loaded.document.elements[0]->text);
         const GaugeTextStyle& style = loaded.document.elements[0]->text->Style();
         EXPECT_EQ(style.hasBackground, c.hasBackground) << (c.background ? Narrow(c.background) : "none");
-        if (c.hasBackground) EXPECT_EQ(style.backgroundColor, 0x000080u);
+        if (c.hasBackground) {
+            EXPECT_EQ(style.backgroundColor, 0x000080u);
+        }
     }
 }
 
@@ -273,7 +275,9 @@ TEST(GaugeText, DrawnAgainOnlyWhenTheShownStringChanges) {
         element.DrawElement(frame, 200, 30, &variables);
         if (f.shown) ++expectedCalls;
         ASSERT_EQ(loaded.rasterizer->calls.size(), expectedCalls) << f.speed << " " << f.arm;
-        if (f.shown) EXPECT_EQ(Narrow(loaded.rasterizer->calls.back().first), Narrow(f.shown));
+        if (f.shown) {
+            EXPECT_EQ(Narrow(loaded.rasterizer->calls.back().first), Narrow(f.shown));
+        }
         EXPECT_EQ(At(frame, 210, 50), 0xFFFFFFu) << "the kept pixels are stamped on every frame";
     }
 }
