@@ -68,3 +68,6 @@ nuvik_warnings(nuvik_bench_gauge_expressions)
 # --- gauge document reader and the drawing rules on what it read ---
 nuvik_fuzz_target(gauge_document fuzz/gauge_document_fuzz.cpp nuvik_core)
 # --- end of gauge document reader ---
+# --- gauge text ---
+nuvik_fuzz_target(gauge_string fuzz/gauge_string_fuzz.cpp nuvik_core)
+# --- end of gauge text ---

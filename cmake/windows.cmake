@@ -21,6 +21,7 @@ add_library(nuvik_win STATIC
   src/panels/backlit_panel.cpp
   src/panels/switch_panel.cpp
   src/gauge/soft_button_labels.cpp
+  src/gauge/gdi_text_rasterizer.cpp
   src/gauge/gauge_image.cpp
   src/gauge/gauge_loader.cpp
   src/gauge/gauge_renderer.cpp
@@ -92,6 +93,15 @@ foreach(gauge airspeed-older:640 airspeed-newer:. mode-selector:1024 clock-on-si
     DEPENDS ${source} ${debug_gauge_files})
   list(APPEND example_files ${folder}/${name}.xml)
 endforeach()
+# The sample gauge in the simulator's dialect: the same art beside it.
+set(folder ${CMAKE_BINARY_DIR}/examples/ground-speed-fsx)
+set(source ${CMAKE_SOURCE_DIR}/examples/gauges/ground-speed-fsx/GroundSpeed.xml)
+add_custom_command(OUTPUT ${folder}/GroundSpeed.xml
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+  COMMAND ${CMAKE_COMMAND} -E copy ${debug_gauge_files} ${folder}
+  COMMAND ${CMAKE_COMMAND} -E copy ${source} ${folder}/GroundSpeed.xml
+  DEPENDS ${source} ${debug_gauge_files})
+list(APPEND example_files ${folder}/GroundSpeed.xml)
 add_custom_target(nuvik_gauge_art ALL DEPENDS ${debug_gauge_files} ${example_files})
 
 # The emulated simulator: in-process for tests, and as SimConnect.dll for the real executable.
@@ -155,6 +165,7 @@ add_executable(nuvik_integration_tests
   tests/integration/gauge_image_test.cpp
   tests/integration/gauge_loader_test.cpp
   tests/integration/gauge_renderer_test.cpp
+  tests/integration/gdi_text_rasterizer_test.cpp
   tests/support/panel_chain.cpp
 )
 target_link_libraries(nuvik_integration_tests PRIVATE nuvik_test_support nuvik_sim_emulator nuvik_virtual_panels

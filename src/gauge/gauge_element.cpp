@@ -5,6 +5,7 @@
 #include "gauge/expression.h"
 #include "gauge/fsx_nonlinearity.h"
 #include "gauge/gauge_model.h"
+#include "gauge/gauge_text.h"
 
 namespace {
 
@@ -94,8 +95,13 @@ void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, Gau
         drawn = Union(drawn, CopyRegion(canvas, mask.pixels, x, y, 0, 0, mask.Width(), mask.Height(),
                                         CopyMode::KeyNearBlack));
     }
-    if (drawn.Empty()) return;
-    CopyRegion(frame, canvas, ClampedSum(originX, drawn.left), ClampedSum(originY, drawn.top), drawn.left, drawn.top,
-               drawn.right - drawn.left, drawn.bottom - drawn.top, CopyMode::KeyBlack);
-    ClearRect(canvas, drawn);
+    if (!drawn.Empty()) {
+        CopyRegion(frame, canvas, ClampedSum(originX, drawn.left), ClampedSum(originY, drawn.top), drawn.left,
+                   drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top, CopyMode::KeyBlack);
+        ClearRect(canvas, drawn);
+    }
+    if (text) {
+        text->Draw(frame, originX, originY, x, y, canvasWidth, canvasHeight,
+                   [&](std::wstring_view expression) { return Evaluate(*this, context, std::wstring(expression)); });
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "gauge/debug_gauge.h"
 #include "gauge/gauge_image.h"
+#include "gauge/gdi_text_rasterizer.h"
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
 #include "support/path_rules.h"
@@ -24,7 +25,8 @@ std::string NarrowEventName(const std::wstring& name) {
 
 
 // What reading a gauge needs from the process: the image loader, the gauge's registry, the
-// simulator's client events and the trace log; and, given a report, what the author is told.
+// simulator's client events, the system's text and the trace log; and, given a report, what the
+// author is told.
 GaugeLoadServices ProcessServices(GaugeVariables& variables, GaugeLoadReport* report) {
     GaugeLoadServices services;
     services.loadImage = LoadGaugeImage;
@@ -39,6 +41,7 @@ GaugeLoadServices ProcessServices(GaugeVariables& variables, GaugeLoadReport* re
         return static_cast<int32_t>(GetSimConnectContext().MapClientEvent(NarrowEventName(name).c_str()));
     };
     services.trace = [](const wchar_t* text) { TraceMessage(L"%s", text); };
+    services.textRasterizer = std::make_shared<CGdiTextRasterizer>();
     return services;
 }
 

@@ -7,6 +7,7 @@
 
 #include "gauge/fsx_nonlinearity.h"
 #include "gauge/gauge_model_fsx.h"
+#include "gauge/gauge_text_reader.h"
 #include "support/ascii_case.h"
 #include "support/xml_node.h"
 
@@ -265,6 +266,8 @@ void Reader::ReadOlderElement(const CXmlNode& node, CGaugeElement& element) {
                     }
                 }
             }
+        } else if (Is(child, L"Text") && document.dialect == GaugeDialect::Fsx) {
+            element.text = ReadOlderGaugeText(child, ScaleX(1), ScaleY(1), services);
         }
     }
 }
@@ -408,6 +411,8 @@ void Reader::ReadNewerSelect(const CXmlNode& select, CGaugeElement& element) {
                     LoadImage(element.selectCases.back().image, ImagePath(inner), ax, ay, ReadFsxAlpha(inner));
                 }
             }
+        } else if (Is(child, L"GaugeText") && document.dialect == GaugeDialect::Fsx) {
+            element.text = ReadNewerGaugeText(child, services);
         }
     }
 }

@@ -13,8 +13,10 @@
 #include "gauge/gauge_dialect.h"
 #include "gauge/gauge_geometry.h"
 
+class CGaugeText;
 class CXmlNode;
 class GaugeVariables;
+class IGaugeTextRasterizer;
 struct GaugeExpressionContext;
 
 // One bitmap of the gauge: 32-bit pixels, top-down rows.
@@ -97,11 +99,13 @@ struct CGaugeElement {
     bool hasSelect = false;
     std::wstring selectExpression;
     std::vector<SelectCase> selectCases;
+    std::shared_ptr<CGaugeText> text;              // null for none (gauge/gauge_text.h)
 
     // One frame of the element: its expressions evaluated on one context (enclosing visibility,
     // visibility, rotation, shift, selection, in that order) against the variables (they send no client events: a frame is drawn
     // on the render thread, and a gauge asking for one every frame would flood the simulator), the image turned or slid on a black canvas of
-    // its own, the mask over it, and the canvas copied onto the frame at the gauge's origin.
+    // its own, the mask over it, and the canvas copied onto the frame at the gauge's origin; then
+    // its text, if any, over the frame (so it may be black), evaluated on the same context.
     void DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const;
     float RotationAngle(GaugeExpressionContext& context) const;                // degrees, 0 ... 360
     std::pair<float, float> ShiftOffset(GaugeExpressionContext& context) const;  // pixels
@@ -146,6 +150,8 @@ struct GaugeLoadServices {
     // One sentence for the gauge's author about what in the file is not read as written (it names
     // the element); the add-on leaves it unset and only traces.
     std::function<void(const std::wstring& problem)> report;
+    // Draws the text of elements; without one, text is not read.
+    std::shared_ptr<IGaugeTextRasterizer> textRasterizer;
 };
 
 // Reads a parsed gauge file (of the file at path) into the document: the older format (root

@@ -189,6 +189,11 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
         // the right at 20.
         {L"fsx_clock_0_minutes", fsx + L"\\clock-on-size\\clock-on-size.xml", L"--dialect fsx"},
         {L"fsx_clock_20_minutes", fsx + L"\\clock-on-size\\clock-on-size.xml", L"--dialect fsx --set L:Minutes=20"},
+        // Text in the simulator's dialect: a value with its format, and each branch of a condition.
+        {L"fsx_ground_speed_8_armed", examples + L"\\ground-speed-fsx\\GroundSpeed.xml",
+         L"--dialect fsx --set \"A:GPS GROUND SPEED,knots=7.6\" --set L:Arm=1"},
+        {L"fsx_ground_speed_246_safe", examples + L"\\ground-speed-fsx\\GroundSpeed.xml",
+         L"--dialect fsx --set \"A:GPS GROUND SPEED,knots=245.5\""},
     };
     const bool update = GetEnvironmentVariableW(L"NUVIK_UPDATE_FRAMES", nullptr, 0) != 0;
     for (const auto& c : cases) {
@@ -338,6 +343,17 @@ TEST_F(GaugeTool, CheckListsWhatTheDialectDoesNotUnderstand) {
             EXPECT_EQ(run.exitCode, 0u) << fs::path(gauge).string() << "\n" << run.out;
             EXPECT_EQ(run.out.find("check: 0 not understood"), 0u) << run.out;
         }
+    }
+    // Our gauges written for the simulator use only what its dialect reads, so the check and the
+    // reader agree on every construct they hold.
+    const std::wstring fsx = kBuild + L"\\fsx-gauges\\";
+    for (const std::wstring& gauge :
+         {kBuild + L"\\examples\\avionics-switch\\Switch.xml", kBuild + L"\\examples\\ground-speed-fsx\\GroundSpeed.xml",
+          fsx + L"airspeed-older\\airspeed-older.xml", fsx + L"airspeed-newer\\airspeed-newer.xml",
+          fsx + L"mode-selector\\mode-selector.xml", fsx + L"clock-on-size\\clock-on-size.xml"}) {
+        const ToolRun run = RunTool(L"check \"" + gauge + L"\" --dialect fsx");
+        EXPECT_EQ(run.exitCode, 0u) << fs::path(gauge).string() << "\n" << run.out;
+        EXPECT_EQ(run.out, "check: 0 not understood (dialect fsx)\n") << fs::path(gauge).string();
     }
     // Where the reader stopped in a file that is not well-formed XML.
     const ToolRun malformed = RunTool(L"check malformed.xml");
