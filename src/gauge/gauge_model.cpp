@@ -266,7 +266,7 @@ void Reader::ReadOlderElement(const CXmlNode& node, CGaugeElement& element) {
                     }
                 }
             }
-        } else if (Is(child, L"Text") && document.dialect == GaugeDialect::Fsx) {
+        } else if (Fsx() && Is(child, L"Text")) {
             element.text = ReadOlderGaugeText(child, ScaleX(1), ScaleY(1), services);
         }
     }
@@ -387,6 +387,8 @@ void Reader::ReadNewerElement(const CXmlNode& node, CGaugeElement& element) {
             }
         } else if (Fsx() && Is(child, L"Select")) {
             ReadNewerSelect(child, element);
+        } else if (Fsx() && Is(child, L"GaugeText")) {
+            element.text = ReadNewerGaugeText(child, services);
         }
     }
 }
@@ -411,8 +413,6 @@ void Reader::ReadNewerSelect(const CXmlNode& select, CGaugeElement& element) {
                     LoadImage(element.selectCases.back().image, ImagePath(inner), ax, ay, ReadFsxAlpha(inner));
                 }
             }
-        } else if (Is(child, L"GaugeText") && document.dialect == GaugeDialect::Fsx) {
-            element.text = ReadNewerGaugeText(child, services);
         }
     }
 }

@@ -197,8 +197,7 @@ TEST(GaugeCheck, NamesWhatEachDialectDoesNotRead) {
           L"g.xml:16: <Element> is not read by the default dialect; it is skipped",
           L"g.xml:23: <GaugeText> is not read by the default dialect; it is skipped",
           L"g.xml:26: <Macro> is not read by the default dialect; it is skipped"},
-         {L"g.xml:9: <PointsTo> is not read by the fsx dialect; it is skipped",
-          L"g.xml:19: select script: jump 'g1' at character 20 has no label ':1' to go to; in the fsx dialect it "
+         {L"g.xml:19: select script: jump 'g1' at character 20 has no label ':1' to go to; in the fsx dialect it "
           L"does nothing",
           L"g.xml:26: <Macro> is not read by the fsx dialect; it is skipped"}},
         {L"scripts each dialect reads its own way",
