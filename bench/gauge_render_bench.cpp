@@ -1,6 +1,7 @@
 // The gauge engine under Wine, on the built-in gauge (its images from the DebugGauge folder beside
 // this program): evaluating its expressions as one frame does, and drawing one whole frame with
-// six soft-button labels, against the page's frame period of 200 ms.
+// six soft-button labels, against the page's frame period of 200 ms; and one frame of the
+// ground-speed sample, a gauge in the simulator's dialect with two texts.
 #include <windows.h>
 
 #include <string>
@@ -81,19 +82,32 @@ int main() {
     PixelImage frame = NewGaugeFrame();
     std::vector<uint8_t> panelBytes(kGaugeFrameBytes);
 
-    auto timeFrames = [&](const char* name) {
+    auto timeFrames = [&](CGaugeRenderer& gauge, const char* name) {
         std::vector<double> frames;
-        for (int run = 0; run < 20; ++run) renderer.Render(frame);  // labels and caches warm
+        for (int run = 0; run < 20; ++run) gauge.Render(frame);  // labels and caches warm
         for (int run = 0; run < kRuns; ++run) {
             const LONGLONG start = Now();
-            renderer.Render(frame);
+            gauge.Render(frame);
             frames.push_back(Microseconds(Now() - start));
         }
         Report(name, frames);
     };
-    timeFrames("debug gauge: Render, one frame with six labels");
+    timeFrames(renderer, "debug gauge: Render, one frame with six labels");
     renderer.Document().buttonBindings.clear();
-    timeFrames("debug gauge: Render, one frame without labels");
+    timeFrames(renderer, "debug gauge: Render, one frame without labels");
+
+    // The ground-speed sample in the simulator's dialect: background, needle and two texts, whose
+    // shown strings stay as they were (the values hold), as between most frames.
+    GaugeVariables groundSpeedVariables;
+    CGaugeRenderer groundSpeed;
+    const std::wstring groundSpeedFile = DebugGaugeFolder() + L"\\..\\examples\\ground-speed-fsx\\GroundSpeed.xml";
+    if (!groundSpeed.LoadFromFile(groundSpeedVariables, groundSpeedFile, GaugeDialect::Fsx) ||
+        !groundSpeed.Document().background.loaded) {
+        std::printf("the ground-speed sample cannot be loaded from %ls\n", groundSpeedFile.c_str());
+        return 1;
+    }
+    ApplyGaugeToolSettings(groundSpeedVariables, {{L'A', L"GPS GROUND SPEED", L"knots", 120}, {L'L', L"Arm", L"bool", 1}});
+    timeFrames(groundSpeed, "ground-speed sample (simulator's dialect, two texts): Render, one frame");
 
     std::vector<double> conversions;
     for (int run = 0; run < kRuns; ++run) {

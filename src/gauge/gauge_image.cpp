@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "gauge/gdi_pixel_format.h"
+
 bool LoadGaugeImage(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha) {
     if (image.loaded) return false;
     HBITMAP loaded = static_cast<HBITMAP>(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
@@ -14,13 +16,7 @@ bool LoadGaugeImage(CGaugeImage& image, const std::wstring& path, float axisX, f
     PixelImage pixels;
     if (GetObjectW(loaded, sizeof description, &description) && description.bmWidth > 0 && description.bmHeight > 0) {
         // 32 bits per pixel, top-down rows, 3200 pixels per metre: the section the gauge draws from.
-        BITMAPINFO header = {};
-        header.bmiHeader.biSize = sizeof header.bmiHeader;
-        header.bmiHeader.biWidth = description.bmWidth;
-        header.bmiHeader.biHeight = -description.bmHeight;
-        header.bmiHeader.biPlanes = 1;
-        header.bmiHeader.biBitCount = 32;
-        header.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO header = TopDownPixelFormat(description.bmWidth, description.bmHeight);
         header.bmiHeader.biXPelsPerMeter = 3200;
         header.bmiHeader.biYPelsPerMeter = 3200;
         pixels.width = description.bmWidth;

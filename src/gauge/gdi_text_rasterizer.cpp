@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "gauge/gdi_pixel_format.h"
+
 namespace {
 
 UINT AlignmentFlags(const GaugeTextStyle& style) {
@@ -19,13 +21,7 @@ UINT AlignmentFlags(const GaugeTextStyle& style) {
 
 // White letters on black in a 32-bit top-down picture of the box, or nothing.
 std::vector<uint32_t> DrawCoverage(const std::wstring& text, const GaugeTextStyle& style) {
-    BITMAPINFO format = {};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = style.width;
-    format.bmiHeader.biHeight = -style.height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO format = TopDownPixelFormat(style.width, style.height);
     std::vector<uint32_t> coverage;
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return coverage;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "gauge/gdi_pixel_format.h"
+
 namespace {
 
 constexpr int kLabelRowHeight = 40;
@@ -39,13 +41,7 @@ void CSoftButtonLabels::Draw(const std::vector<SoftButtonBinding>& bindings, int
     m_drawnOriginX = originX;
     m_lit.clear();
 
-    BITMAPINFO format = {};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = kGaugeFrameWidth;
-    format.bmiHeader.biHeight = -kGaugeFrameHeight;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO format = TopDownPixelFormat(kGaugeFrameWidth, kGaugeFrameHeight);
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return;
     uint32_t* bits = nullptr;
