@@ -4,6 +4,8 @@
 // ground-speed sample, a gauge in the simulator's dialect with two texts.
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <string>
 #include <vector>
 
@@ -98,9 +100,12 @@ int main() {
 
     // The ground-speed sample in the simulator's dialect: background, needle and two texts, whose
     // shown strings stay as they were (the values hold), as between most frames.
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;  // the XML reader is a COM service
     GaugeVariables groundSpeedVariables;
     CGaugeRenderer groundSpeed;
-    const std::wstring groundSpeedFile = DebugGaugeFolder() + L"\\..\\examples\\ground-speed-fsx\\GroundSpeed.xml";
+    const std::wstring debugFolder = DebugGaugeFolder();
+    const std::wstring groundSpeedFile = debugFolder.substr(0, debugFolder.rfind(L'\\')) +
+                                         L"\\examples\\ground-speed-fsx\\GroundSpeed.xml";
     if (!groundSpeed.LoadFromFile(groundSpeedVariables, groundSpeedFile, GaugeDialect::Fsx) ||
         !groundSpeed.Document().background.loaded) {
         std::printf("the ground-speed sample cannot be loaded from %ls\n", groundSpeedFile.c_str());
