@@ -351,7 +351,7 @@ void Reader::ReadNewerExpression(const CXmlNode& expression, bool& has, std::wst
 void Reader::ReadNewerElement(const CXmlNode& node, CGaugeElement& element) {
     for (size_t i = 0; i < node.ChildCount(); ++i) {
         const CXmlNode& child = *node.Child(i);
-        if (Is(child, L"FloatPosition")) {
+        if (Is(child, L"FloatPosition") || (Fsx() && Is(child, L"Position"))) {
             const auto [x, y] = ReadGaugePair(child.Text());
             element.x = ClampedSum(originX, TruncateToInt32(x));
             element.y = ClampedSum(originY, TruncateToInt32(y));

@@ -82,6 +82,7 @@ constexpr ReadRule kWhatEachDialectReads[] = {
     {Role::NewerGauge, L"MouseArea", Role::NewerMouse, ReadBy::Both, nullptr},
     {Role::NewerGauge, L"Size", Role::Leaf, ReadBy::FsxOnly, nullptr},
     {Role::NewerElement, L"FloatPosition", Role::Leaf, ReadBy::Both, nullptr},
+    {Role::NewerElement, L"Position", Role::Leaf, ReadBy::FsxOnly, nullptr},
     {Role::NewerElement, L"Visibility", Role::Leaf, ReadBy::Both, L"visibility script"},
     {Role::NewerElement, L"Visible", Role::Leaf, ReadBy::FsxOnly, L"visibility script"},
     {Role::NewerElement, L"Image", Role::NewerImage, ReadBy::Both, nullptr},

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -434,5 +435,19 @@ TEST(GaugeModelFsx, UnknownOlderRootChildrenAreSkippedAndReported) {
         EXPECT_EQ(document.elements.size(), 1u);
         ASSERT_EQ(reports.size(), 5u);
         EXPECT_NE(reports[0].find(L"<Gauge> holds <Update>"), std::wstring::npos) << reports[0];
+    }
+}
+
+// The newer format's elements may say Position where most say FloatPosition; only the simulator's
+// dialect reads it.
+TEST(GaugeModelFsx, NewerElementsArePlacedByPositionToo) {
+    const N root = Newer({{L"Element", {}, L"", {Text(L"Position", L"12.5,34"), {L"Image", {{L"Name", L"a.bmp"}}, L"", {}}}}});
+    for (const auto& [dialect, x, y] : {std::tuple{GaugeDialect::Fsx, 12, 34}, std::tuple{GaugeDialect::Strict, 0, 0}}) {
+        FakeServices fake;
+        GaugeDocument document;
+        Read(root, document, fake, dialect);
+        ASSERT_EQ(document.elements.size(), 1u);
+        EXPECT_EQ(document.elements[0]->x, x) << GaugeDialectName(dialect);
+        EXPECT_EQ(document.elements[0]->y, y) << GaugeDialectName(dialect);
     }
 }
