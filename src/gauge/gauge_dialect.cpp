@@ -13,9 +13,9 @@ std::optional<GaugeDialect> ParseGaugeDialect(std::wstring_view name) {
 
 const wchar_t* GaugeDialectName(GaugeDialect dialect) { return dialect == GaugeDialect::Fsx ? L"Fsx" : L"Default"; }
 
-float EvaluateGaugeExpression(GaugeDialect dialect, GaugeExpressionContext& context, const std::wstring& text) {
-    return dialect == GaugeDialect::Fsx ? EvaluateFsxExpression(context, text.c_str(), text.size())
-                                        : EvaluateExpression(context, text.c_str(), text.size());
+float EvaluateGaugeExpression(GaugeDialect dialect, GaugeExpressionContext& context, std::wstring_view text) {
+    return dialect == GaugeDialect::Fsx ? EvaluateFsxExpression(context, text.data(), text.size())
+                                        : EvaluateExpression(context, text.data(), text.size());
 }
 
 void RegisterGaugeExpression(GaugeDialect dialect, GaugeVariables& variables, std::wstring_view text) {

@@ -20,6 +20,6 @@ std::optional<GaugeDialect> ParseGaugeDialect(std::wstring_view name);
 const wchar_t* GaugeDialectName(GaugeDialect dialect);  // "Default" or "Fsx"
 
 // One expression evaluated in its dialect.
-float EvaluateGaugeExpression(GaugeDialect dialect, GaugeExpressionContext& context, const std::wstring& text);
+float EvaluateGaugeExpression(GaugeDialect dialect, GaugeExpressionContext& context, std::wstring_view text);
 // Registers what an expression reads, as its dialect's tokens give it.
 void RegisterGaugeExpression(GaugeDialect dialect, GaugeVariables& variables, std::wstring_view text);

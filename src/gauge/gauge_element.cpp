@@ -9,7 +9,7 @@
 
 namespace {
 
-float Evaluate(const CGaugeElement& element, GaugeExpressionContext& context, const std::wstring& expression) {
+float Evaluate(const CGaugeElement& element, GaugeExpressionContext& context, std::wstring_view expression) {
     return EvaluateGaugeExpression(element.dialect, context, expression);
 }
 
@@ -102,6 +102,6 @@ void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, Gau
     }
     if (text) {
         text->Draw(frame, originX, originY, x, y, canvasWidth, canvasHeight,
-                   [&](std::wstring_view expression) { return Evaluate(*this, context, std::wstring(expression)); });
+                   [&](std::wstring_view expression) { return Evaluate(*this, context, expression); });
     }
 }
