@@ -130,8 +130,9 @@ void CPanelClass_Backlit::OnSimData(uint32_t requestId, const void* data, uint32
     PanelOutput output;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (std::memcmp(m_record.data(), data, kBacklitRecordBytes) == 0) return;
+        if (m_dataSeen && std::memcmp(m_record.data(), data, kBacklitRecordBytes) == 0) return;
         std::memcpy(m_record.data(), data, kBacklitRecordBytes);
+        m_dataSeen = true;
         for (auto& [path, device] : m_hidDevices) {
             auto* lamps = reinterpret_cast<DeviceLamps*>(device->GetProperty(kConfigProperty));
             if (!lamps) continue;
@@ -147,6 +148,7 @@ void CPanelClass_Backlit::OnSimData(uint32_t requestId, const void* data, uint32
 void CPanelClass_Backlit::OnDeviceAdded(CPanelDevice& device) {
     auto lamps = std::make_unique<DeviceLamps>();
     lamps->config = ReadTesraProgramming(device);
+    DeviceLamps& own = *lamps;
     PanelOutput start;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -156,14 +158,16 @@ void CPanelClass_Backlit::OnDeviceAdded(CPanelDevice& device) {
     }
     Deliver(start);
     Sleep(kStartSettleMs);
-    // Off until the next record that changes: a steady cockpit leaves a new panel dark.
-    PanelOutput off;
+    // The cockpit as the last record left it, at once: in a steady cockpit no record may come
+    // for a long time. Dark only while no record has come yet.
+    PanelOutput first;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        const BacklitLampReport report = AllLampsOff();
-        off.AddReport(device, report.data(), report.size());
+        const BacklitLampReport report = m_dataSeen ? EvaluateBacklitLamps(m_record.data(), own.config) : AllLampsOff();
+        if (m_dataSeen) own.lastReport = report;
+        first.AddReport(device, report.data(), report.size());
     }
-    Deliver(off);
+    Deliver(first);
 }
 
 void CPanelClass_Backlit::OnDeviceRemoved(CPanelDevice& device) {

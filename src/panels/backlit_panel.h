@@ -32,6 +32,7 @@ private:
     };
 
     std::array<uint8_t, kBacklitRecordBytes> m_record{};  // guarded by m_lock
+    bool m_dataSeen = false;                              // a record is in m_record; guarded by m_lock
     // Owns what the devices' configuration properties point to. Guarded by m_lock, as the
     // properties are.
     std::map<const CPanelDevice*, std::unique_ptr<DeviceLamps>> m_deviceLamps;

@@ -91,12 +91,12 @@ void CPanelClass_Radios::OnSimData(uint32_t requestId, const void* data, uint32_
     PanelOutput output;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (std::memcmp(m_record.data(), data, kRadioRecordBytes) == 0) return;
+        if (m_dataReceived && std::memcmp(m_record.data(), data, kRadioRecordBytes) == 0) return;
         std::memcpy(m_record.data(), data, kRadioRecordBytes);
-        for (auto& [device, state] : m_deviceStates) {
-            m_dataReceived = true;
-            AddDisplays(*device, state, output);
-        }
+        // Kept even with no panel open: one plugged in later shows the radios at once, though a
+        // steady cockpit sends no record for a long time.
+        m_dataReceived = true;
+        for (auto& [device, state] : m_deviceStates) AddDisplays(*device, state, output);
     }
     Deliver(output);
 }

@@ -121,7 +121,9 @@ TEST_F(BacklitPanelChain, EachPanelLightsItsProgrammedLampsWhileTheEngineBurns) 
     EXPECT_EQ(virtual_panels::OpenHandleCount(), 0u);
 }
 
-TEST_F(BacklitPanelChain, APanelPluggedInLaterStaysDarkUntilAValueChanges) {
+// In a steady cockpit no record may come for a long time: a panel plugged in later, or plugged
+// in again, shows the lamps of the record already received at once, by its own programming.
+TEST_F(BacklitPanelChain, APanelPluggedInLaterShowsTheCockpitAtOnce) {
     virtual_panels::Plug(VirtualBacklitPanel(kBacklitB, kSerialB));
     PanelChainPlugin plugin;
     RunWith(plugin, plugin.m_backlitPanel, [&] {
@@ -133,23 +135,20 @@ TEST_F(BacklitPanelChain, APanelPluggedInLaterStaysDarkUntilAValueChanges) {
         virtual_panels::Plug(VirtualBacklitPanel(kBacklitA, kSerialA));
         virtual_panels::NotifyArrival(plugin.Window(), kBacklitA);
         EXPECT_TRUE(WaitFor([&] { return Written(kBacklitA).size() == 2; }));
-        EXPECT_EQ(LastLamps(kBacklitA), kDark);
+        EXPECT_EQ(LastLamps(kBacklitA), "R..R.... G....... ........");
 
-        Sim().SetVariable("LIGHT BEACON", 0);
-        Sim().RunFrame();
-        EXPECT_TRUE(Shows(kBacklitA, "R..R.... G....... ........")) << LastLamps(kBacklitA);
-
-        // Gone, and back: it starts over, dark, with its programming read again.
+        // Gone, and back: it shows the cockpit again at once, with its programming read again.
         virtual_panels::Unplug(kBacklitA);
         virtual_panels::NotifyRemoval(plugin.Window(), kBacklitA, true);
         EXPECT_TRUE(WaitFor([&] { return plugin.m_backlitPanel.OpenDeviceCount() == 1; }));
         virtual_panels::Plug(VirtualBacklitPanel(kBacklitA, kSerialA));
         virtual_panels::NotifyArrival(plugin.Window(), kBacklitA);
         EXPECT_TRUE(WaitFor([&] { return plugin.m_backlitPanel.OpenDeviceCount() == 2; }));
-        EXPECT_TRUE(Shows(kBacklitA, kDark)) << LastLamps(kBacklitA);
+        EXPECT_TRUE(Shows(kBacklitA, "R..R.... G....... ........")) << LastLamps(kBacklitA);
         Sim().SetVariable("ENG ON FIRE:1", 0);
         Sim().RunFrame();
         EXPECT_TRUE(Shows(kBacklitA, "........ G....... ........")) << LastLamps(kBacklitA);
+        EXPECT_TRUE(Shows(kBacklitB, kDark)) << LastLamps(kBacklitB);
     });
 }
 

@@ -161,7 +161,11 @@ TEST_F(RadioPanelChain, HotPlugThroughTheMessageWindow) {
         PowerOn();
         Sim().RunFrame();
         virtual_panels::Plug(RadioPanel(kRadioA));
+        virtual_panels::SetFeatureState(kRadioA, {0, kUpperCom2, kLowerNav1, 0});
         virtual_panels::NotifyArrival(plugin.Window(), kRadioA);
+        // The record came before the panel, and none comes after it in a steady cockpit: the
+        // panel shows the radios at once all the same.
+        EXPECT_TRUE(WaitFor([] { return LastDisplay(kRadioA).rfind(kCom2AtStart, 0) == 0; })) << LastDisplay(kRadioA);
         // The device, and its read thread's own handle.
         EXPECT_TRUE(WaitFor([] { return virtual_panels::OpenHandleCount() == 2u; }));
         // The same interface under another letter case is the same device: opened once.
