@@ -140,6 +140,16 @@ add_test(NAME runner.OutputComesBackWhileWineHelpersStillRun
 add_test(NAME runner.TestScriptShowsOnlyFailedTests
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/runner_output_test.sh --filter ${CMAKE_SOURCE_DIR}/scripts/test-output.sh)
 
+# The test programs' own watchdog, on a program that gets stuck on purpose.
+add_executable(nuvik_watchdog_probe tests/support/watchdog_probe.cpp tests/support/process_watchdog.cpp
+  tests/support/thread_dump.cpp)
+target_include_directories(nuvik_watchdog_probe PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_options(nuvik_watchdog_probe PRIVATE -municode)
+nuvik_warnings(nuvik_watchdog_probe)
+add_test(NAME runner.AStuckTestProgramEndsWithItsReasonAndStacks
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/watchdog_probe_test.sh ${CMAKE_BINARY_DIR}/wine-run.sh
+          ${CMAKE_BINARY_DIR}/nuvik_watchdog_probe.exe)
+
 add_executable(nuvik_core_tests_win ${NUVIK_CORE_TESTS})
 target_link_libraries(nuvik_core_tests_win PRIVATE nuvik_sim_model nuvik_core GTest::gtest_main)
 nuvik_warnings(nuvik_core_tests_win)
@@ -167,6 +177,8 @@ add_executable(nuvik_integration_tests
   tests/integration/gauge_renderer_test.cpp
   tests/integration/gdi_text_rasterizer_test.cpp
   tests/support/panel_chain.cpp
+  tests/support/process_watchdog.cpp
+  tests/support/thread_dump.cpp
 )
 target_link_libraries(nuvik_integration_tests PRIVATE nuvik_test_support nuvik_sim_emulator nuvik_virtual_panels
   GTest::gtest_main)

@@ -344,8 +344,10 @@ TEST(GaugePackage, ALinkInsideTheTreeIsNeverFollowedOut) {
         if (c.outsideHasFile) {
             EXPECT_EQ(ReadFileBytes(outside + L"\\keep.txt"), "keep me") << c.target;
         }
-        // Where the link could be removed as itself the tree is gone; where not, the call says so.
-        EXPECT_EQ(removed, !FileExists(tree)) << c.target;
+        // Wine cannot remove such a link as itself (it would go through it, above): the call must
+        // say it failed and leave the link where it is, not delete it by a path that follows it.
+        EXPECT_FALSE(removed) << c.target;
+        EXPECT_TRUE(FileExists(tree + L"\\link")) << c.target;
 
         RunUnixTool(L"Z:\\bin\\rm", L"rm -rf " + unixWide);
         ASSERT_TRUE(WaitFor([&] { return !FileExists(base); }));

@@ -155,9 +155,9 @@ protected:
 }  // namespace
 
 TEST_F(GaugePageStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrivesAndFramesAreDrawn) {
-    Watchdog watchdog(120000, [] {
-        return "gauge page stress run: " + std::to_string(g_dataRounds.load()) + " data rounds, " +
-               std::to_string(g_userRounds.load()) + " user rounds done";
+    Watchdog watchdog(120000, [](StuckText& text) {
+        text << "gauge page stress run: " << g_dataRounds.load() << " data rounds, " << g_userRounds.load()
+             << " user rounds done";
     });
     EmulatedDisplays& displays = TheEmulatedDisplays();
     for (const char* panel : kPanels) displays.Plug(panel, DisplayKind::Gauge);

@@ -202,8 +202,9 @@ protected:
 }  // namespace
 
 TEST_F(PanelsStress, FourPanelsWithDataInputAndFiftyReplugs) {
-    Watchdog watchdog(120000,
-                      [] { return "panels stress run: " + std::to_string(g_roundsDone.load()) + " plug rounds done"; });
+    Watchdog watchdog(120000, [](StuckText& text) {
+        text << "panels stress run: " << g_roundsDone.load() << " plug rounds done";
+    });
     PanelChainPlugin plugin;
     plugin.m_radioPanel.SetClock(SlowClock);
     // The backlit panel asks for its data last as the simulation starts: all four have by then.

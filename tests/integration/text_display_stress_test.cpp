@@ -168,9 +168,9 @@ protected:
 }  // namespace
 
 TEST_F(TextDisplayStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrives) {
-    Watchdog watchdog(60000, [] {
-        return "text display stress run: " + std::to_string(g_dataRounds.load()) + " data rounds, " +
-               std::to_string(g_userRounds.load()) + " user rounds done";
+    Watchdog watchdog(60000, [](StuckText& text) {
+        text << "text display stress run: " << g_dataRounds.load() << " data rounds, " << g_userRounds.load()
+             << " user rounds done";
     });
     EmulatedDisplays& displays = TheEmulatedDisplays();
     for (const char* device : kDevices) displays.Plug(device, DisplayKind::Text);

@@ -6,22 +6,28 @@
 
 #include <atomic>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <thread>
 
+#include "tests/support/process_watchdog.h"
+
 // Instead of letting a stuck run hang the test run: if the watchdog still lives after the bound,
-// it prints what the test reports of its progress and ends the process with exit code 3, which
-// CTest shows as a failure.
+// it prints what the test reports of its progress and every thread's stack, and ends the process
+// with exit code 3, which CTest shows as a failure. The program's own watchdog
+// (process_watchdog.cpp) covers the rest of the process's life.
 class Watchdog {
 public:
-    Watchdog(DWORD boundMs, std::function<std::string()> progress)
-        : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-        m_thread = std::thread([this, boundMs, progress = std::move(progress)] {
+    // `progress` tells what the test has done so far; it runs when the process is stuck, so it
+    // only reads counters into the text.
+    using Progress = void (*)(StuckText& text);
+    Watchdog(DWORD boundMs, Progress progress) : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        m_thread = std::thread([this, boundMs, progress] {
             if (WaitForSingleObject(m_done, boundMs) == WAIT_OBJECT_0) return;
-            std::printf("still going after %lu ms (%s): a deadlock\n", boundMs, progress().c_str());
-            std::fflush(stdout);
-            TerminateProcess(GetCurrentProcess(), 3);
+            StuckText why;
+            why << "still going after " << static_cast<long long>(boundMs) << " ms (";
+            progress(why);
+            why << ")";
+            EndStuckProcess(why.c_str());
         });
     }
     ~Watchdog() {
