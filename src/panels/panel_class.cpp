@@ -5,6 +5,7 @@
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
 #include "panels/hid_table.h"
+#include "panels/outside_call.h"
 #include "panels/panel_ids.h"
 
 namespace {
@@ -78,8 +79,12 @@ uint32_t CPanelClass::MapEvent(const char* name) { return GetSimConnectContext()
 
 void CPanelClass::TransmitEvent(uint32_t eventId, uint32_t data) {
     if (eventId == 0 || !m_transmit) return;
-    const HRESULT result = GetSimConnectTable().SimConnect_TransmitClientEvent(
-        GetSimConnectContext().hSimConnect, SIMCONNECT_OBJECT_ID_USER, eventId, data, kClientEventGroup, 0);
+    HRESULT result;
+    {
+        OutsideCall call;
+        result = GetSimConnectTable().SimConnect_TransmitClientEvent(
+            GetSimConnectContext().hSimConnect, SIMCONNECT_OBJECT_ID_USER, eventId, data, kClientEventGroup, 0);
+    }
     TraceMessage(L"Calling SimConnect_TransmitClientEvent with event %d returns hr = 0x%x\n", eventId, result);
     if (FAILED(result)) TraceResult(result, L"TransmitClientEvent");
 }

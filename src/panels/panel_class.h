@@ -57,8 +57,9 @@ public:
 
     uint32_t m_defineid = 0;  // data-definition id and request id; 0 until SetupDefinitions
 
-    // How long Close waits for a device's read thread to end before it kills it (30 s unless a
-    // test sets its own). Main thread only, like Close.
+    // How long Close waits for a device's read thread to end before it kills it, if it is stuck
+    // in a call to its device or the simulator then (30 s unless a test sets its own). Main
+    // thread only, like Close.
     void SetReadThreadStopTimeout(uint32_t ms) { m_stopTimeoutMs = ms; }
     uint32_t ReadThreadStopTimeoutMs() const { return m_stopTimeoutMs; }
 

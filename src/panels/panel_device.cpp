@@ -1,7 +1,10 @@
 #include "panels/panel_device.h"
 
 #include "panels/hid_table.h"
+#include "panels/outside_call.h"
 #include "panels/panel_class.h"
+
+thread_local std::atomic<int>* t_outsideCallDepth = nullptr;
 
 CPanelDevice::CPanelDevice() {
     m_hStopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -46,8 +49,14 @@ bool CPanelDevice::Open(const std::wstring& path, CPanelClass* owner) {
 void CPanelDevice::Close() {
     if (m_hThread) {
         SetEvent(m_hStopEvent);
-        if (WaitForSingleObject(m_hThread, m_owner->ReadThreadStopTimeoutMs()) == WAIT_TIMEOUT) {
-            TerminateThread(m_hThread, 0xFFFFFFFF);
+        // A thread stuck in a call to its device or to the simulator is killed after the stop
+        // timeout. One that is late in our own code (a loaded machine) is waited for: it was told
+        // to stop and will, and killing it there could leave a lock of the process held.
+        while (WaitForSingleObject(m_hThread, m_owner->ReadThreadStopTimeoutMs()) == WAIT_TIMEOUT) {
+            if (m_outsideCallDepth.load() > 0) {
+                TerminateThread(m_hThread, 0xFFFFFFFF);
+                break;
+            }
         }
         CloseHandle(m_hThread);
         m_hThread = nullptr;
@@ -79,9 +88,14 @@ DWORD WINAPI CPanelDevice::ReadLoop(LPVOID device) {
 }
 
 void CPanelDevice::RunReadLoop() {
+    t_outsideCallDepth = &m_outsideCallDepth;
     const HidTable& hid = GetHidTable();
-    HANDLE handle = hid.CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    HANDLE handle;
+    {
+        OutsideCall call;
+        handle = hid.CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    }
     if (handle == INVALID_HANDLE_VALUE) return;
 
     const size_t length = m_caps.InputReportByteLength;
@@ -97,28 +111,34 @@ void CPanelDevice::RunReadLoop() {
             continue;
         }
         DWORD count = 0;
-        // A read that failed at once (the device is gone) has nothing outstanding; the loop then
-        // waits for the stop signal alone.
-        const bool outstanding = hid.ReadFile(handle, current.data(), static_cast<DWORD>(length), &count, &overlapped) ||
-                                 GetLastError() == ERROR_IO_PENDING;
-        const HANDLE waits[2] = {overlapped.hEvent, m_hStopEvent};
-        const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-        if (wait == WAIT_OBJECT_0) {
-            if (hid.GetOverlappedResult(handle, &overlapped, &count, FALSE)) {
-                if (m_owner) m_owner->OnDeviceData(*this, count, previous.data(), current.data());
-                previous = current;
-            }
-        } else {
-            // The read is still outstanding on our buffer and event: cancel it and let it finish
-            // before either goes away.
-            running = false;
-            if (outstanding) {
+        bool outstanding = false, received = false;
+        DWORD wait;
+        {
+            OutsideCall call;
+            // A read that failed at once (the device is gone) has nothing outstanding; the loop
+            // then waits for the stop signal alone.
+            outstanding = hid.ReadFile(handle, current.data(), static_cast<DWORD>(length), &count, &overlapped) ||
+                          GetLastError() == ERROR_IO_PENDING;
+            const HANDLE waits[2] = {overlapped.hEvent, m_hStopEvent};
+            wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+            if (wait == WAIT_OBJECT_0) {
+                received = hid.GetOverlappedResult(handle, &overlapped, &count, FALSE);
+            } else if (outstanding) {
+                // The read is still outstanding on our buffer and event: cancel it and let it
+                // finish before either goes away.
                 hid.CancelIo(handle);
                 hid.GetOverlappedResult(handle, &overlapped, &count, TRUE);
             }
         }
+        if (wait != WAIT_OBJECT_0) {
+            running = false;
+        } else if (received) {
+            if (m_owner) m_owner->OnDeviceData(*this, count, previous.data(), current.data());
+            previous = current;
+        }
         CloseHandle(overlapped.hEvent);
     }
+    OutsideCall call;
     hid.CloseHandle(handle);
 }
 
@@ -132,6 +152,10 @@ void CPanelDevice::SetFeatureReport(uint64_t serial, const uint8_t* bytes, size_
     std::vector<uint8_t> report(bytes, bytes + count);
     report.resize(m_caps.FeatureReportByteLength, 0);
     if (report.empty()) return;
+    // Both the wait (for another thread's write, which may be stuck in the device) and the write
+    // are outside calls: a read thread killed in either holds no lock but the write lock, which
+    // the next wait gets back as abandoned.
+    OutsideCall call;
     const DWORD wait = WaitForSingleObject(m_hWriteMutex, INFINITE);
     if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return;
     // Counted as written before the call: should the writer be killed in it, an older report

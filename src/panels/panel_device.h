@@ -21,7 +21,8 @@ public:
     CPanelDevice& operator=(const CPanelDevice&) = delete;
 
     bool Open(const std::wstring& path, CPanelClass* owner);
-    // Stops the read thread (waiting for it), tells the owner, closes the device.
+    // Stops the read thread (waiting for it; killing it only when it is stuck in a call to the
+    // device or the simulator past the owner's stop timeout), tells the owner, closes the device.
     void Close();
 
     std::vector<uint8_t> GetFeatureReport();
@@ -59,4 +60,7 @@ private:
     // Taken only with no panel lock held (see CPanelClass::m_lock); nothing is taken under it.
     HANDLE m_hWriteMutex = nullptr;
     uint64_t m_writtenSerial = 0;  // guarded by m_hWriteMutex
+    // How deep the read thread is in calls to the outside (outside_call.h); Close kills the
+    // thread only while this is above zero.
+    std::atomic<int> m_outsideCallDepth{0};
 };

@@ -401,6 +401,45 @@ INSTANTIATE_TEST_SUITE_P(InDisplayWriteOrClientEvent, RadioPanelStuckCall,
                          ::testing::Values(GatedCall::kDisplayWrite, GatedCall::kClientEvent),
                          [](const ::testing::TestParamInfo<GatedCall>& info) { return NameOf(info.param); });
 
+namespace {
+
+// A panel kind whose input handling takes a while in its own code, as any handling does on a
+// loaded machine: longer than the stop timeout, but it is not stuck.
+class SlowHandlingPanel final : public CPanelClass {
+public:
+    ~SlowHandlingPanel() { CloseAllDevices(); }
+    bool IsPanelDevice(const std::wstring&) override { return true; }
+    void SetupDefinitions(int32_t*) override {}
+    void OnSimData(uint32_t, const void*, uint32_t) override {}
+    void OnDeviceAdded(CPanelDevice&) override {}
+    void OnDeviceRemoved(CPanelDevice&) override {}
+    void OnDeviceData(CPanelDevice&, uint32_t, const uint8_t*, const uint8_t*) override {
+        started = true;
+        Sleep(1000);
+        finished = true;
+    }
+    std::atomic<bool> started{false}, finished{false};
+};
+
+}  // namespace
+
+// Killed in the middle of its own code, the read thread could leave any lock of the process held
+// for good (the heap's among them) and the whole add-on stuck at its next allocation: a thread
+// that is late there is waited for, however long past the stop timeout.
+TEST_F(RadioPanelChain, AReadThreadLateInItsOwnCodeIsWaitedForNotKilled) {
+    SlowHandlingPanel panel;
+    panel.SetReadThreadStopTimeout(100);
+    virtual_panels::Plug(RadioPanel(kRadioA));
+    panel.OpenDevice(kRadioA);
+    ASSERT_TRUE(WaitFor([] { return virtual_panels::PendingReadCount() == 1; }));
+    virtual_panels::InjectInput(kRadioA, {0, kUpperCom1, kLowerNav1, 0x01});
+    ASSERT_TRUE(WaitFor([&] { return panel.started.load(); }));
+    panel.CloseDevice(kRadioA);
+    EXPECT_TRUE(panel.finished) << "the read thread was killed in its own code";
+    EXPECT_EQ(panel.OpenDeviceCount(), 0u);
+    EXPECT_EQ(virtual_panels::OpenHandleCount(), 0u);
+}
+
 // A knob step's display is decided on the read thread, but written only after its event has
 // gone out; new data decided and written on the main thread meanwhile is the later state, and
 // the step's older display must not follow it onto the device.
