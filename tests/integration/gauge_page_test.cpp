@@ -181,6 +181,7 @@ protected:
         });
     }
     void TearDown() override {
+        heldClock.Release();  // a render thread a failed case left held must reach its stop
         plugin.OnFinalize();
         Displays().SetRecordSink(nullptr);
         DeleteFileW(GaugeListPath().c_str());
@@ -235,6 +236,9 @@ protected:
     }
 
     TraceCapture trace;
+    // Frame clocks a case may give its page; they outlive the page.
+    HeldClock heldClock;
+    std::atomic<uint64_t> clockNow{0};
     TestPlugin plugin;
     std::atomic<int> images{0};
     std::mutex addedLock;
@@ -367,9 +371,9 @@ TEST_F(GaugePage, AnArrowScriptIsDrawnWithoutWaitingForNewSimulatorData) {
 }
 
 TEST_F(GaugePage, AFrameIsDrawnOnTheRenderThreadAndAStopEndsItBetweenElementsWithoutHoldingUpData) {
-    HeldClock clock;
+    HeldClock& clock = heldClock;
     GaugeElement element(L"no-such-gauge.xml");  // the built-in gauge: four elements
-    OpenGaugePage* page = AddGaugePage(&element, [&] { return clock.Read(); });
+    OpenGaugePage* page = AddGaugePage(&element, [this] { return heldClock.Read(); });
     Displays().Plug("gauge1", DisplayKind::Gauge);
     ASSERT_TRUE(plugin.InitializeOmnidisp());
     ShownFrame(page, "gauge1");
@@ -410,9 +414,8 @@ TEST_F(GaugePage, AFrameIsDrawnOnTheRenderThreadAndAStopEndsItBetweenElementsWit
 TEST_F(GaugePage, AGaugeWhoseFrameTakesTooLongGivesWayToTheBuiltInGauge) {
     // Every reading of the clock a second after the one before: the first frame of the folder
     // gauge has run past its time before its first element.
-    std::atomic<uint64_t> now{0};
     GaugeElement element(kOlderGauge);
-    OpenGaugePage* page = AddGaugePage(&element, [&] { return now += 1000; });
+    OpenGaugePage* page = AddGaugePage(&element, [this] { return clockNow += 1000; });
     EXPECT_FALSE(TraceHas(L"loading debug data"));
     Displays().Plug("gauge1", DisplayKind::Gauge, L"GP-A");
     ASSERT_TRUE(plugin.InitializeOmnidisp());

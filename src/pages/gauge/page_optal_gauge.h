@@ -1,7 +1,8 @@
 // CPage_OPTAL_Gauge: one XML gauge on the gauge display panel. It draws a frame on a thread of
-// its own whenever the simulator's values change, sends the frame to every panel showing the
-// page, runs the gauge's arrow actions and sends the numbered soft buttons' events, lights the
-// LEDs of the bound buttons, and remembers per panel which gauge it showed.
+// its own whenever the simulator's values change or a soft button's script ran (a gauge whose
+// frame takes too long gives way to the built-in gauge), sends the frame to every panel showing
+// the page, runs the gauge's arrow actions and sends the numbered soft buttons' events, lights
+// the LEDs of the bound buttons, and remembers per panel which gauge it showed.
 #pragma once
 
 #include <windows.h>
