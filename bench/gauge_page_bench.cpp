@@ -52,7 +52,8 @@ public:
     // One frame as the render thread draws it, under the render lock.
     void DrawOneFrame() {
         std::lock_guard<std::mutex> hold(m_renderLock);
-        RenderFrame();
+        uint64_t tookMs = 0;
+        RenderFrame(&tookMs);
     }
     size_t SimulatorVariables() {
         std::lock_guard<std::mutex> hold(m_renderLock);

@@ -2,6 +2,7 @@
 // gauge display panel.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -19,9 +20,11 @@ public:
     // Adds the built-in gauge after what is loaded, its expressions registered with the variables.
     void LoadDebugGauge(GaugeVariables& variables);
     // Draws one frame over what the 320 x 240 frame holds (NewGaugeFrame, then the frames
-    // before): background, elements, then the soft-button labels. Afterwards the frame holds
-    // colours only, as a 24-bit picture would.
-    void Render(PixelImage& frame);
+    // before): background, elements, then the soft-button labels. A gauge without a background
+    // has its area cleared first, as nothing else would cover the frame before. Afterwards the
+    // frame holds colours only, as a 24-bit picture would. keepGoing, when given, is asked
+    // before each element: false leaves the frame half drawn and returns false.
+    bool Render(PixelImage& frame, const std::function<bool()>& keepGoing = {});
 
     GaugeDocument& Document() { return m_document; }
     void SetVariables(GaugeVariables* variables) { m_variables = variables; }

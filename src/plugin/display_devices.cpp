@@ -4,7 +4,8 @@
 //
 // The enumerate callback runs on the main thread inside Omnidisp_Enumerate; the other callbacks
 // on the library's own thread. Records are read and written under m_displayLock only, and that
-// lock is never held while a page or the library is called.
+// lock is never held while a page or the library is called. Each arrival or removal of a device
+// is one step under m_arrivalLock, whichever thread reports it.
 #include <vector>
 
 #include "host/trace_log.h"
@@ -56,17 +57,24 @@ void NuvikFlightPlugin::FinalizeOmnidisp() {
     m_displayInitialized = false;
     TraceResult(CallOmnidisp(&OmnidispTable::Omnidisp_Deinitialize),
                 L"CNuvikFlightSimX::FinalizeOmnidisp - Omnidisp_Deinitialize");
+    std::lock_guard<std::mutex> arrivals(m_arrivalLock);
+    m_arrived.clear();
     std::lock_guard<std::mutex> hold(m_displayLock);
     m_devices.clear();
 }
 
 void NuvikFlightPlugin::OnDeviceChange(DisplayDeviceHandle device, bool added) {
     if (!m_displayOpen) return;
+    std::lock_guard<std::mutex> arrivals(m_arrivalLock);
     if (!added) {
+        m_arrived.erase(device);
         std::lock_guard<std::mutex> hold(m_displayLock);
         m_devices.erase(device);
         return;
     }
+    // A device that arrives while the library is being set up is reported by its callback and
+    // by the enumeration; it is offered the pages once.
+    if (!m_arrived.insert(device).second) return;
     // The n-th device of a type activates the n-th page that accepts it.
     const size_t devicesBefore = CountDevicesOfType(device);
     AddDevice(device);
@@ -201,4 +209,12 @@ void NuvikFlightPlugin::SetGaugeName(DisplayDeviceHandle device, const std::wstr
     std::lock_guard<std::mutex> hold(m_displayLock);
     const auto record = m_devices.find(device);
     if (record != m_devices.end()) m_gaugeAssignments[record->second.serial] = name;
+}
+
+bool NuvikFlightPlugin::IsGaugeShown(const std::wstring& name) const {
+    // The pages are fixed between set-up and OnFinalize, which closes the library first.
+    for (const auto& [id, page] : m_pages) {
+        if (page && page->ShowsGauge(name)) return true;
+    }
+    return false;
 }

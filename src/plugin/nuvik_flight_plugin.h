@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "display/omnidisp_api.h"
@@ -69,6 +70,8 @@ public:
     // The gauge last shown on the gauge display panel (by its serial); empty when not known.
     std::wstring GetGaugeName(DisplayDeviceHandle device);
     void SetGaugeName(DisplayDeviceHandle device, const std::wstring& name);
+    // Whether some page shows the gauge of that name.
+    bool IsGaugeShown(const std::wstring& name) const;
 
     static constexpr uint32_t kPageLeft = 0xFFFFFFFF;
 
@@ -84,6 +87,14 @@ protected:
     std::atomic<bool> m_displayOpen{false};
     bool m_displayInitialized = false;  // InitializeOmnidisp ran, so FinalizeOmnidisp must
     std::wstring m_gaugeListPath;
+
+    // Guards m_arrived, and makes each device's arrival or removal one step, so the enumeration
+    // and the library's device callback never offer pages to one device at once. The outermost
+    // lock: taken only by OnDeviceChange and FinalizeOmnidisp, with no other lock held, and held
+    // while pages are offered (their locks and m_displayLock are taken inside it). Never held
+    // while the library is closed, which waits for its callback thread.
+    std::mutex m_arrivalLock;
+    std::set<DisplayDeviceHandle> m_arrived;  // devices offered the pages and not gone since
 
     // Guards m_devices and m_gaugeAssignments between the main thread, the display library's
     // callback thread and the gauge pages' render threads. It is the innermost lock: nothing is

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 class NuvikFlightPlugin;
 
@@ -26,6 +27,9 @@ public:
     virtual void OnSimStop() {}
     virtual void OnSimRecieveData(const void* /*data*/, uint32_t /*size*/) {}
     virtual void OnButtonPress(uint32_t /*buttons*/) {}
+    // Whether the page shows the gauge of that name (a gauge panel remembers its gauge by name).
+    // Fixed once the page is set up, so any thread may ask.
+    virtual bool ShowsGauge(const std::wstring& /*name*/) const { return false; }
 
     uint32_t m_pageId;
     NuvikFlightPlugin* m_plugin;  // not owned

@@ -70,6 +70,14 @@ private:
     PageLog& m_log;
 };
 
+// The library as it is when a gauge panel arrives between the registration of the device
+// callback and the enumeration: the callback reports it, and so does the enumeration.
+HRESULT WINAPI RegisterWhileAPanelArrives(OmnidispDeviceCallback callback, void* context) {
+    const HRESULT result = EmulatedOmnidispTable().Omnidisp_RegisterDeviceCallback(callback, context);
+    TheEmulatedDisplays().Plug("gauge1", DisplayKind::Gauge);
+    return result;
+}
+
 class TestPlugin : public NuvikFlightPlugin {
 public:
     using NuvikFlightPlugin::m_devices;
@@ -83,7 +91,10 @@ protected:
         SetOmnidispTable(EmulatedOmnidispTable());
         TheEmulatedDisplays().Reset();
     }
-    void TearDown() override { plugin.OnFinalize(); }
+    void TearDown() override {
+        plugin.OnFinalize();
+        TheEmulatedDisplays().SetRecordSink(nullptr);
+    }
 
     // Pages 1, 2, ... of the kinds given: 't' accepts text displays, 'g' gauge panels.
     void AddPages(const std::string& kinds) { AddPagesTo(plugin, kinds); }
@@ -100,6 +111,7 @@ protected:
     }
 
     PageLog log;
+    PageLog added;  // the library's record of the pages added, where a test collects it
     TraceCapture trace;
     TestPlugin plugin;
 };
@@ -256,4 +268,26 @@ TEST_F(DisplayDevices, EveryStopWritesTheGaugeListAndANewPluginReadsIt) {
     restarted.OnFinalize();
     DeleteFileW(path.c_str());
     CoUninitialize();
+}
+
+TEST_F(DisplayDevices, APanelReportedTwiceWhileTheLibraryIsSetUpIsOfferedEveryPageOnce) {
+    AddPages("gg");
+    OmnidispTable table = EmulatedOmnidispTable();
+    table.Omnidisp_RegisterDeviceCallback = RegisterWhileAPanelArrives;
+    SetOmnidispTable(table);
+    EmulatedDisplays& displays = TheEmulatedDisplays();
+    displays.SetRecordSink([this](const std::string& line) {
+        if (line.find(" added") != std::string::npos) added.Add(line);
+    });
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    displays.WaitIdle();
+    EXPECT_EQ(added.Take(), (std::vector<std::string>{"gauge1 page 1 added as active", "gauge1 page 2 added"}));
+    EXPECT_EQ(RecordedActivePage("gauge1"), 1u);
+    EXPECT_EQ(displays.ActivePage("gauge1"), std::optional<uint32_t>(1));
+
+    // Gone and back: offered the pages again, as a new arrival.
+    displays.Unplug("gauge1");
+    displays.Plug("gauge1", DisplayKind::Gauge);
+    displays.WaitIdle();
+    EXPECT_EQ(added.Take(), (std::vector<std::string>{"gauge1 page 1 added as active", "gauge1 page 2 added"}));
 }

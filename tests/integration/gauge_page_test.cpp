@@ -8,9 +8,12 @@
 #include <objbase.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "emulator/display/emulated_displays.h"
@@ -29,7 +32,7 @@ namespace {
 
 const wchar_t* const kNewerGauge = L"examples\\airspeed-newer\\Airspeed.xml";  // below the program's folder
 const wchar_t* const kOlderGauge = L"examples\\airspeed-older\\Airspeed.xml";
-const wchar_t* const kTerminated = L"NuvikFlightSimX.exe - RenderThread failed to stop in 10s - Terminating it\n";
+const wchar_t* const kNotStopped = L"RenderThread failed to stop in 10s";
 
 std::wstring WinePath(const char* unixPath) {
     std::wstring path = L"Z:";
@@ -60,8 +63,27 @@ public:
 
 class OpenGaugePage : public CPage_OPTAL_Gauge {
 public:
-    using CPage_OPTAL_Gauge::CPage_OPTAL_Gauge;
-    std::wstring GaugeName() { return m_renderer.Document().name; }
+    // clock: the frame clock the page times its frames by, if not the system's.
+    OpenGaugePage(uint32_t pageId, NuvikFlightPlugin* plugin, std::function<uint64_t()> clock)
+        : CPage_OPTAL_Gauge(pageId, plugin) {
+        if (clock) SetFrameClock(std::move(clock));
+        m_frame.SetPublishHook([this](const uint8_t* pixels, size_t size) {
+            std::lock_guard<std::mutex> hold(m_publishedLock);
+            m_lastPublished.assign(pixels, pixels + size);
+            ++m_published;
+        });
+    }
+    // Frames finished so far, and the last of them as the panel takes it.
+    int Published() {
+        std::lock_guard<std::mutex> hold(m_publishedLock);
+        return m_published;
+    }
+    std::vector<uint8_t> LastPublished() {
+        std::lock_guard<std::mutex> hold(m_publishedLock);
+        return m_lastPublished;
+    }
+    bool StopRequested() const { return m_stopping; }
+    std::wstring GaugeName() const { return m_gaugeName; }
     DWORD FramePeriod() const { return m_framePeriod; }
     bool HasRenderThread() const { return m_renderThread != nullptr; }
     int32_t SimulatorVariables() {
@@ -73,6 +95,42 @@ public:
         GaugeExpressionContext context{&m_variables, false};
         return EvaluateExpression(context, text.c_str(), text.size());
     }
+
+private:
+    std::mutex m_publishedLock;
+    int m_published = 0;
+    std::vector<uint8_t> m_lastPublished;
+};
+
+// A frame clock that stands still. Asked to, it holds the render thread at a later reading, in
+// the middle of a frame, until released; it tells which thread read it first.
+class HeldClock {
+public:
+    HeldClock() : m_held(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~HeldClock() {
+        CloseHandle(m_held);
+        CloseHandle(m_release);
+    }
+    uint64_t Read() {
+        DWORD none = 0;
+        m_firstReader.compare_exchange_strong(none, GetCurrentThreadId());
+        if (m_untilHold.load() > 0 && --m_untilHold == 0) {
+            SetEvent(m_held);
+            WaitForSingleObject(m_release, INFINITE);
+        }
+        return 0;
+    }
+    // Holds the reader at the reading-th reading from now on.
+    void HoldAt(int reading) { m_untilHold = reading; }
+    bool WaitHeld() { return WaitForSingleObject(m_held, 30000) == WAIT_OBJECT_0; }
+    void Release() { SetEvent(m_release); }
+    DWORD FirstReader() const { return m_firstReader; }
+
+private:
+    HANDLE m_held;
+    HANDLE m_release;
+    std::atomic<int> m_untilHold{0};
+    std::atomic<DWORD> m_firstReader{0};
 };
 
 // A "Gauge" element as PluginPages.xml gives one.
@@ -116,20 +174,42 @@ protected:
         plugin.ForgetGaugeNames();
         Displays().SetRecordSink([this](const std::string& line) {
             if (line.find(" image 230400 bytes") != std::string::npos) ++images;
+            if (line.find(" added") != std::string::npos) {
+                std::lock_guard<std::mutex> hold(addedLock);
+                added.push_back(line);
+            }
         });
     }
     void TearDown() override {
+        heldClock.Release();  // a render thread a failed case left held must reach its stop
         plugin.OnFinalize();
         Displays().SetRecordSink(nullptr);
         DeleteFileW(GaugeListPath().c_str());
         CoUninitialize();
     }
 
-    OpenGaugePage* AddGaugePage(GaugeElement* element) {
+    OpenGaugePage* AddGaugePage(GaugeElement* element, std::function<uint64_t()> clock = {}) {
         const uint32_t id = static_cast<uint32_t>(plugin.m_pages.size() + 1);
-        auto* page = new OpenGaugePage(id, &plugin);
+        auto* page = new OpenGaugePage(id, &plugin, std::move(clock));
         EXPECT_TRUE(plugin.AddPage(page, element ? &element->node : nullptr));
         return page;
+    }
+
+    // What the panel shows of the page once that is the page's last finished frame: the first
+    // frame is drawn on the page's render thread, after the panel may have been sent black.
+    std::vector<uint8_t> ShownFrame(OpenGaugePage* page, const char* panel) {
+        std::vector<uint8_t> shown;
+        EXPECT_TRUE(WaitFor([&] {
+            shown = Displays().Image(panel, page->m_pageId);
+            return page->Published() > 0 && shown == page->LastPublished();
+        })) << panel << " never showed the last frame of page " << page->m_pageId;
+        return shown;
+    }
+
+    // The pages the library was asked to add, "<panel> page <id> added[ as active]", in order.
+    std::vector<std::string> TakeAdded() {
+        std::lock_guard<std::mutex> hold(addedLock);
+        return std::exchange(added, {});
     }
 
     // One simulation frame, its records handed to the plugin as its dispatch procedure does.
@@ -156,8 +236,13 @@ protected:
     }
 
     TraceCapture trace;
+    // Frame clocks a case may give its page; they outlive the page.
+    HeldClock heldClock;
+    std::atomic<uint64_t> clockNow{0};
     TestPlugin plugin;
     std::atomic<int> images{0};
+    std::mutex addedLock;
+    std::vector<std::string> added;
 };
 
 }  // namespace
@@ -171,7 +256,7 @@ TEST_F(GaugePage, TheBuiltInGaugeReachesThePanelBottomRowFirstAndRedrawsOnNewDat
     Displays().Plug("gauge1", DisplayKind::Gauge);
     ASSERT_TRUE(plugin.InitializeOmnidisp());
     EXPECT_EQ(Displays().ActivePage("gauge1"), std::optional<uint32_t>(1));
-    const std::vector<uint8_t> atRest = Displays().Image("gauge1", 1);
+    const std::vector<uint8_t> atRest = ShownFrame(page, "gauge1");
     ASSERT_EQ(atRest.size(), 230400u);
 
     // The reviewed picture is top-down; the panel takes the bottom row first.
@@ -205,7 +290,7 @@ TEST_F(GaugePage, AFolderGaugeTakesItsTimeoutAndIsDrawnFromItsData) {
 
     Displays().Plug("gauge1", DisplayKind::Gauge);
     ASSERT_TRUE(plugin.InitializeOmnidisp());
-    const std::vector<uint8_t> first = Displays().Image("gauge1", 1);
+    const std::vector<uint8_t> first = ShownFrame(page, "gauge1");
     ASSERT_EQ(first.size(), 230400u);
 
     plugin.OnSimStart();
@@ -244,7 +329,7 @@ TEST_F(GaugePage, SoftButtonsSendTheirBindingsAndLedsShowThem) {
     EXPECT_EQ(Transmitted().size(), 2u);
 }
 
-TEST_F(GaugePage, TheStoredGaugeNameDecidesWhichPageAPanelOpensOn) {
+TEST_F(GaugePage, AStoredGaugeNameOpensThePanelOnItsPageWhileSomePageShowsIt) {
     GaugeElement newer(kNewerGauge), older(kOlderGauge);
     OpenGaugePage* first = AddGaugePage(&newer);  // a gauge of the newer format has no name
     OpenGaugePage* second = AddGaugePage(&older);
@@ -253,20 +338,110 @@ TEST_F(GaugePage, TheStoredGaugeNameDecidesWhichPageAPanelOpensOn) {
     // By the plugin's order the first panel would open on the first page and the second panel
     // on the second.
     plugin.StoreGaugeName(L"GP-A", second->GaugeName());
-    plugin.StoreGaugeName(L"GP-B", L"Some other gauge");
+    plugin.StoreGaugeName(L"GP-B", L"A gauge taken out of the pages");
     Displays().Plug("gauge1", DisplayKind::Gauge, L"GP-A");
     Displays().Plug("gauge2", DisplayKind::Gauge, L"GP-B");
     ASSERT_TRUE(plugin.InitializeOmnidisp());
-    EXPECT_EQ(Displays().ActivePage("gauge1"), std::optional<uint32_t>(2));
-    EXPECT_EQ(Displays().Pages("gauge2"), (std::vector<uint32_t>{1, 2}));
-    EXPECT_EQ(Displays().ActivePage("gauge2"), std::nullopt);
-    EXPECT_EQ(plugin.StoredGaugeName(L"GP-B"), L"Some other gauge");
+    // The first panel opens on its stored gauge's page and on no other; the second panel's gauge
+    // is on no page, so the order decides.
+    EXPECT_EQ(TakeAdded(), (std::vector<std::string>{"gauge1 page 1 added", "gauge1 page 2 added as active",
+                                                     "gauge2 page 1 added", "gauge2 page 2 added as active"}));
+    EXPECT_EQ(plugin.StoredGaugeName(L"GP-B"), second->GaugeName());
 
     // The user's page change is remembered for the panel.
-    ASSERT_TRUE(Displays().PageNext("gauge1"));
+    ASSERT_TRUE(Displays().PageNext("gauge1"));  // round the end, to page 1
     Displays().WaitIdle();
     EXPECT_EQ(Displays().ActivePage("gauge1"), std::optional<uint32_t>(1));
     EXPECT_EQ(plugin.StoredGaugeName(L"GP-A"), first->GaugeName());
+}
+
+TEST_F(GaugePage, AnArrowScriptIsDrawnWithoutWaitingForNewSimulatorData) {
+    GaugeElement element(L"no-such-gauge.xml");  // the built-in gauge: Up turns its knob
+    OpenGaugePage* page = AddGaugePage(&element);
+    Displays().Plug("gauge1", DisplayKind::Gauge);
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    const std::vector<uint8_t> atRest = ShownFrame(page, "gauge1");
+    plugin.OnSimStart();  // a steady cockpit: the simulator sends nothing
+
+    const int before = page->Published();
+    ASSERT_TRUE(Displays().Press("gauge1", SoftButton_Up));
+    ASSERT_TRUE(WaitFor([&] { return page->Published() > before; }));
+    EXPECT_NE(ShownFrame(page, "gauge1"), atRest);
+    plugin.OnSimStop();
+}
+
+TEST_F(GaugePage, AFrameIsDrawnOnTheRenderThreadAndAStopEndsItBetweenElementsWithoutHoldingUpData) {
+    HeldClock& clock = heldClock;
+    GaugeElement element(L"no-such-gauge.xml");  // the built-in gauge: four elements
+    OpenGaugePage* page = AddGaugePage(&element, [this] { return heldClock.Read(); });
+    Displays().Plug("gauge1", DisplayKind::Gauge);
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    ShownFrame(page, "gauge1");
+    EXPECT_NE(clock.FirstReader(), GetCurrentThreadId()) << "the first frame was drawn by the caller";
+    const std::vector<float> block(static_cast<size_t>(page->SimulatorVariables()), 120.0f);
+    const uint32_t bytes = static_cast<uint32_t>(block.size() * sizeof(float));
+
+    plugin.OnSimStart();
+    const int finished = page->Published();
+    clock.HoldAt(3);  // the frame's start, its first element, then held before the second
+    page->OnSimRecieveData(block.data(), bytes);
+    ASSERT_TRUE(clock.WaitHeld());
+
+    // The main thread's next data message is taken while the frame is still being drawn.
+    std::atomic<bool> taken{false};
+    std::thread data([&] {
+        const std::vector<float> next(block.size(), 60.0f);
+        page->OnSimRecieveData(next.data(), bytes);
+        taken = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return taken.load(); }));
+    // A stop ends the frame before its next element, without finishing it or killing the thread.
+    std::thread stopper([&] { page->OnSimStop(); });
+    EXPECT_TRUE(WaitFor([&] { return page->StopRequested(); }));
+    clock.Release();
+    stopper.join();
+    data.join();
+    EXPECT_FALSE(page->HasRenderThread());
+    EXPECT_EQ(page->Published(), finished) << "the stopped frame was finished";
+    EXPECT_FALSE(TraceHas(kNotStopped));
+
+    // What the stopped frame was to show is drawn by the next render thread.
+    plugin.OnSimStart();
+    EXPECT_TRUE(WaitFor([&] { return page->Published() > finished; }));
+    plugin.OnSimStop();
+}
+
+TEST_F(GaugePage, AGaugeWhoseFrameTakesTooLongGivesWayToTheBuiltInGauge) {
+    // Every reading of the clock a second after the one before: the first frame of the folder
+    // gauge has run past its time before its first element.
+    GaugeElement element(kOlderGauge);
+    OpenGaugePage* page = AddGaugePage(&element, [this] { return clockNow += 1000; });
+    EXPECT_FALSE(TraceHas(L"loading debug data"));
+    Displays().Plug("gauge1", DisplayKind::Gauge, L"GP-A");
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    const std::vector<uint8_t> shown = ShownFrame(page, "gauge1");
+    EXPECT_TRUE(TraceHas(L"CPage_OPTAL_Gauge::RenderFrame - a frame of the gauge \"Airspeed (older format)\" took "
+                         L"1000 ms, more than the 500 ms a frame may take; the built-in gauge is shown in its place\n"));
+
+    // The built-in gauge at rest, exactly as a page without a gauge file shows it.
+    PngPixels expected;
+    ASSERT_TRUE(ReadPngPixels(WinePath(NUVIK_SOURCE_DIR) + L"\\tests\\fixtures\\frames\\debug_at_rest.png", expected));
+    ASSERT_EQ(shown.size(), 230400u);
+    for (int row = 0; row < 240; ++row) {
+        const auto sent = shown.begin() + (239 - row) * 960;
+        ASSERT_TRUE(std::equal(sent, sent + 960, expected.bgr.begin() + row * 960)) << "picture row " << row;
+    }
+    // The panel still knows the page by the gauge it was set up with.
+    EXPECT_EQ(plugin.StoredGaugeName(L"GP-A"), L"Airspeed (older format)");
+
+    // Its data now move the built-in gauge's needle.
+    plugin.OnSimStart();
+    const int before = page->Published();
+    Sim().SetVariable("AIRSPEED SELECT INDICATED OR TRUE", 120);
+    RunFrame();
+    ASSERT_TRUE(WaitFor([&] { return page->Published() > before; }));
+    EXPECT_FLOAT_EQ(page->Evaluate(L"(A:Airspeed select indicated or true,knots)"), 120.0f);
+    plugin.OnSimStop();
 }
 
 TEST_F(GaugePage, OnSimStopEndsTheRenderThreadWhileFramesAreDrawnAndSent) {
@@ -300,5 +475,5 @@ TEST_F(GaugePage, OnSimStopEndsTheRenderThreadWhileFramesAreDrawnAndSent) {
         feeder.join();
     }
     plugin.OnSimStop();  // nothing left to stop
-    EXPECT_FALSE(TraceHas(kTerminated));
+    EXPECT_FALSE(TraceHas(kNotStopped));
 }

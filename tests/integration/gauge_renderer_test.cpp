@@ -136,3 +136,32 @@ TEST(GaugeRenderer, LabelsOnlyForTheSixButtons) {
     EXPECT_GT(countRed(200, 240), 0);  // the bottom row
     EXPECT_EQ(countRed(40, 200), 0);
 }
+
+TEST(GaugeRenderer, AGaugeWithoutABackgroundIsClearedWithinItsAreaEveryFrame) {
+    // Placed by its canvas (a gauge of the simulator's dialect with a Size) or by ImageSizes.
+    for (const bool sized : {false, true}) {
+        CGaugeRenderer renderer;
+        GaugeDocument& document = renderer.Document();
+        (sized ? document.largeWidth : document.canvasWidth) = 40;
+        (sized ? document.largeHeight : document.canvasHeight) = 20;
+        document.elements.push_back(std::make_unique<CGaugeElement>(40, 20));
+        CGaugeElement& e = *document.elements.back();
+        e.x = 5;
+        e.y = 5;
+        e.hasImage = true;
+        e.image = Image(1, 1, {kGreen});
+        e.hasShift = true;
+        e.scaleY = 0;
+        Frame frame;
+        const auto [ox, oy] = renderer.Origin();
+        ASSERT_EQ(ox, 280) << sized;
+        frame.Set(ox - 1, oy, kGray);  // the labels' strip, outside the gauge
+        for (const wchar_t* shift : {L"0 ", L"10 "}) {
+            e.shiftExpression = shift;
+            renderer.Render(frame.image);
+        }
+        EXPECT_EQ(frame.At(ox + 15, oy + 5), kGreen) << sized;
+        EXPECT_EQ(frame.At(ox + 5, oy + 5), 0u) << "the needle of the frame before stayed; sized " << sized;
+        EXPECT_EQ(frame.At(ox - 1, oy), kGray) << sized;
+    }
+}

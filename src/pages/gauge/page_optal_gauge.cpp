@@ -1,5 +1,6 @@
 #include "pages/gauge/page_optal_gauge.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr DWORD kRenderThreadStopMs = 10000;
+const wchar_t* const kStillDrawing =
+    L"NuvikFlightSimX.exe - RenderThread failed to stop in 10s - waiting for the element it draws\n";
 constexpr size_t kMaxNarrowEventBytes = 259;
 
 bool IsGaugePanel(const GUID* type) { return type && IsEqualGUID(*type, kDeviceTypeGaugePanel); }
@@ -34,6 +37,7 @@ std::string NarrowEventName(const std::wstring& name) {
 CPage_OPTAL_Gauge::CPage_OPTAL_Gauge(uint32_t pageId, NuvikFlightPlugin* plugin)
     : IPage(pageId, plugin),
       m_stopEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      m_frameClock(GetTickCount64),
       m_variables(&GetSimConnectGaugeBinding()) {}
 
 CPage_OPTAL_Gauge::~CPage_OPTAL_Gauge() {
@@ -47,9 +51,20 @@ void CPage_OPTAL_Gauge::OnSimInitialize(void* pvInitParams) {
     m_defineid = context.NewDefinitionId();
     GetSimConnectTable().SimConnect_SetNotificationGroupPriority(context.hSimConnect, kClientEventGroup, 1);
 
-    std::lock_guard<std::mutex> hold(m_renderLock);
-    m_variables.SetDefinitionId(m_defineid);
-    const auto* element = static_cast<const CXmlNode*>(pvInitParams);
+    {
+        std::lock_guard<std::mutex> hold(m_renderLock);
+        m_variables.SetDefinitionId(m_defineid);
+        LoadGauge(static_cast<const CXmlNode*>(pvInitParams));
+        m_variables.CopyReceivedToWorking();
+        m_gaugeName = m_renderer.Document().name;
+        m_leds = LedStates(m_renderer.Document().buttonBindings);
+        m_dirty = true;  // the first frame
+    }
+    // A slow first frame keeps only the render thread waiting, not the add-on's start.
+    StartRenderThread();
+}
+
+void CPage_OPTAL_Gauge::LoadGauge(const CXmlNode* element) {
     bool loaded = false;
     if (element) {
         m_framePeriod = static_cast<DWORD>(FramePeriodFrom(element->GetAttribute(L"Timeout")));
@@ -75,8 +90,6 @@ void CPage_OPTAL_Gauge::OnSimInitialize(void* pvInitParams) {
         TraceMessage(L"m_renderer.LoadFromFile failed or pvInitParams was NULL - loading debug data\n");
         m_renderer.LoadDebugGauge(m_variables);
     }
-    m_variables.CopyReceivedToWorking();
-    RenderFrame();
 }
 
 void CPage_OPTAL_Gauge::AddButtonBinding(const CXmlNode& element) {
@@ -95,28 +108,39 @@ bool CPage_OPTAL_Gauge::AddToDevice(DisplayDeviceHandle device, bool activate, b
     const HRESULT typeResult = CallOmnidisp(table, &OmnidispTable::Omnidisp_GetDeviceType, device, &type);
     // A panel that last showed a gauge opens on that gauge, whichever page the order would pick.
     const std::wstring stored = m_plugin ? m_plugin->GetGaugeName(device) : std::wstring();
-    if (!stored.empty()) activate = stored == m_renderer.Document().name;
+    // A name that no page shows any more (its gauge was taken out, or its page shows the
+    // built-in gauge) leaves the order to decide, or the panel would open on no page at all.
+    if (!stored.empty() && m_plugin->IsGaugeShown(stored)) activate = stored == m_gaugeName;
     TraceResult(typeResult, L"CPage_OPTAL_Gauge::AddToDevice - Omnidisp_GetDeviceType");
     if (FAILED(typeResult) || !IsGaugePanel(&type)) return false;
     const HRESULT added =
         CallOmnidisp(table, &OmnidispTable::Omnidisp_AddPage, device, DWORD{m_pageId}, DWORD{activate ? 1u : 0u});
     TraceResult(added, L"CPage_OPTAL_Gauge::AddToDevice - Omnidisp_AddPage");
     if (FAILED(added)) return false;
+    {
+        std::lock_guard<std::mutex> hold(m_firstFrameLock);
+        if (!m_firstFrameDone) m_awaitingFirstFrame.emplace_back(device, type);
+    }
     SendToDevice(device, &type);
     SendLedsToDevice(device, &type);
-    if (activate && m_plugin) m_plugin->SetGaugeName(device, m_renderer.Document().name);
+    if (activate && m_plugin) m_plugin->SetGaugeName(device, m_gaugeName);
     if (activated) *activated = activate;
     return true;
 }
 
 void CPage_OPTAL_Gauge::OnPageActivated(DisplayDeviceHandle device) {
     TraceMessage(L"CPage_OPTAL_Gauge::OnPageActivated\n");
-    if (m_plugin) m_plugin->SetGaugeName(device, m_renderer.Document().name);
+    if (m_plugin) m_plugin->SetGaugeName(device, m_gaugeName);
 }
 
 void CPage_OPTAL_Gauge::SendToDevice(DisplayDeviceHandle device, const GUID* deviceType) {
     const OmnidispTable& table = GetOmnidispTable();
     if (!IsGaugePanel(deviceType)) return;
+    {
+        // Until the first frame is finished there is nothing to show; it follows once it is.
+        std::lock_guard<std::mutex> hold(m_firstFrameLock);
+        if (!m_firstFrameDone) return;
+    }
     try {
         m_frame.WithFrame([&](const uint8_t* pixels, DWORD size) {
             const HRESULT result = CallOmnidisp(table, &OmnidispTable::Omnidisp_SetImage, device, DWORD{m_pageId},
@@ -131,38 +155,52 @@ void CPage_OPTAL_Gauge::SendToDevice(DisplayDeviceHandle device, const GUID* dev
 void CPage_OPTAL_Gauge::SendLedsToDevice(DisplayDeviceHandle device, const GUID* deviceType) {
     const OmnidispTable& table = GetOmnidispTable();
     if (!IsGaugePanel(deviceType)) return;
-    // The bindings are fixed once the page is set up, so no lock is needed to read them.
-    const std::array<bool, kNumberedSoftButtons> leds = LedStates(m_renderer.Document().buttonBindings);
     for (DWORD led = 1; led <= kNumberedSoftButtons; ++led) {
         const HRESULT result = CallOmnidisp(table, &OmnidispTable::Omnidisp_SetLed, device, DWORD{m_pageId}, led,
-                                            DWORD{leds[led - 1] ? 1u : 0u});
+                                            DWORD{m_leds[led - 1] ? 1u : 0u});
         TraceResult(result, L"CPage_OPTAL_Gauge::SendToDevice - Omnidisp_SetLed");
     }
 }
 
 void CPage_OPTAL_Gauge::OnSimStart() {
     RequestGaugeData(m_pageId, m_defineid);
-    if (m_renderThread) return;
-    m_renderThread = CreateThread(nullptr, 0, RenderThread, this, 0, nullptr);
+    m_dataRequested = true;
+    StartRenderThread();
 }
 
 void CPage_OPTAL_Gauge::OnSimStop() { StopRenderThread(); }
 
+void CPage_OPTAL_Gauge::StartRenderThread() {
+    if (m_renderThread) return;
+    m_stopping = false;
+    ResetEvent(m_stopEvent);
+    m_renderThread = CreateThread(nullptr, 0, RenderThread, this, 0, nullptr);
+}
+
 void CPage_OPTAL_Gauge::StopRenderThread() {
     if (!m_renderThread) return;
+    m_stopping = true;
     SetEvent(m_stopEvent);
     if (WaitForSingleObject(m_renderThread, kRenderThreadStopMs) == WAIT_TIMEOUT) {
-        OutputDebugStringW(L"NuvikFlightSimX.exe - RenderThread failed to stop in 10s - Terminating it\n");
-        TraceMessage(L"NuvikFlightSimX.exe - RenderThread failed to stop in 10s - Terminating it\n");
-        TerminateThread(m_renderThread, 1);
+        // Killing the thread could leave a lock held for ever, the heap's among them. It stops
+        // as soon as the element it is drawing is done.
+        OutputDebugStringW(kStillDrawing);
+        TraceMessage(kStillDrawing);
+        WaitForSingleObject(m_renderThread, INFINITE);
     }
     CloseHandle(m_renderThread);
     m_renderThread = nullptr;
 }
 
 void CPage_OPTAL_Gauge::OnSimRecieveData(const void* data, uint32_t size) {
-    std::lock_guard<std::mutex> hold(m_renderLock);
-    if (m_variables.ReceiveValues(data, size)) m_dirty = true;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::lock_guard<std::mutex> hold(m_dataLock);
+    if (bytes) {
+        m_receivedData.assign(bytes, bytes + size);
+    } else {
+        m_receivedData.clear();
+    }
+    m_dataWaiting = true;
 }
 
 DWORD WINAPI CPage_OPTAL_Gauge::RenderThread(void* page) {
@@ -171,51 +209,113 @@ DWORD WINAPI CPage_OPTAL_Gauge::RenderThread(void* page) {
 }
 
 void CPage_OPTAL_Gauge::RenderLoop() {
-    while (WaitForSingleObject(m_stopEvent, m_framePeriod) == WAIT_TIMEOUT) {
+    do {
+        if (!DrawPendingFrame()) continue;
+        std::vector<std::pair<DisplayDeviceHandle, GUID>> awaiting;
         {
-            std::lock_guard<std::mutex> hold(m_renderLock);
-            if (!m_dirty) continue;
-            m_variables.CopyReceivedToWorking();
-            m_dirty = false;
-            RenderFrame();
+            std::lock_guard<std::mutex> hold(m_firstFrameLock);
+            m_firstFrameDone = true;
+            awaiting.swap(m_awaitingFirstFrame);
         }
         if (m_plugin) m_plugin->UpdatePageOnDevices(this);
-    }
+        for (const auto& [device, type] : awaiting) SendToDevice(device, &type);
+    } while (WaitForSingleObject(m_stopEvent, m_framePeriod) == WAIT_TIMEOUT);
 }
 
-void CPage_OPTAL_Gauge::RenderFrame() {
-    m_renderer.Render(m_frame.Canvas());
+bool CPage_OPTAL_Gauge::DrawPendingFrame() {
+    std::lock_guard<std::mutex> hold(m_renderLock);
+    bool taken = false;
+    {
+        std::lock_guard<std::mutex> data(m_dataLock);
+        if (m_dataWaiting) {
+            m_takenData.swap(m_receivedData);
+            m_dataWaiting = false;
+            taken = true;
+        }
+    }
+    // Only the latest block counts: each holds every value of the gauge.
+    if (taken && m_variables.ReceiveValues(m_takenData.data(), m_takenData.size())) m_dirty = true;
+    if (!m_dirty) return false;
+    m_variables.CopyReceivedToWorking();
+    m_dirty = false;
+    uint64_t tookMs = 0;
+    FrameOutcome outcome = RenderFrame(&tookMs);
+    if (outcome == FrameOutcome::OverBudget) {
+        RefuseGauge(tookMs);
+        outcome = RenderFrame(&tookMs);
+    }
+    if (outcome == FrameOutcome::Stopped) {
+        m_dirty = true;  // the next render thread draws it
+        return false;
+    }
+    return true;
+}
+
+CPage_OPTAL_Gauge::FrameOutcome CPage_OPTAL_Gauge::RenderFrame(uint64_t* tookMs) {
+    const uint64_t start = m_frameClock();
+    bool overBudget = false;
+    auto withinBudget = [&] {
+        *tookMs = m_frameClock() - start;
+        return m_refused || *tookMs <= kFrameTimeBudgetMs;
+    };
+    const bool finished = m_renderer.Render(m_frame.Canvas(), [&] {
+        if (m_stopping) return false;
+        overBudget = !withinBudget();
+        return !overBudget;
+    });
+    if (!finished) return overBudget ? FrameOutcome::OverBudget : FrameOutcome::Stopped;
+    if (!withinBudget()) return FrameOutcome::OverBudget;  // its last element, or the labels
     m_frame.Publish();
+    return FrameOutcome::Finished;
+}
+
+void CPage_OPTAL_Gauge::RefuseGauge(uint64_t tookMs) {
+    TraceMessage(L"CPage_OPTAL_Gauge::RenderFrame - a frame of the gauge \"%s\" took %u ms, more than the %u ms a "
+                 L"frame may take; the built-in gauge is shown in its place\n",
+                 m_gaugeName.c_str(), static_cast<unsigned>(std::min<uint64_t>(tookMs, UINT32_MAX)),
+                 static_cast<unsigned>(kFrameTimeBudgetMs));
+    m_refused = true;
+    // What the gauge left half drawn goes too; the page's button bindings stay.
+    m_renderer.Document().elements.clear();
+    m_renderer.LoadDebugGauge(m_variables);
+    m_frame.Canvas() = NewGaugeFrame();
+    // The built-in gauge's variables joined the definition and every value started again at 0:
+    // asked again, the simulator sends the whole block once more.
+    if (m_dataRequested) RequestGaugeData(m_pageId, m_defineid);
+    m_variables.CopyReceivedToWorking();
 }
 
 void CPage_OPTAL_Gauge::OnButtonPress(uint32_t buttons) {
-    const GaugeDocument& document = m_renderer.Document();
-    for (const SoftButtonStep& step : DecideSoftButtons(buttons, document.arrowPairs, document.buttonBindings)) {
-        TraceMessage(step.trace);
-        if (step.action) RunAction(*step.action);
-        if (step.binding) TransmitGaugeEvent(static_cast<uint32_t>(step.binding->clientEventId));
+    // Events go out once the gauge is released, in the order the buttons asked for them.
+    std::vector<std::pair<uint32_t, uint32_t>> events;
+    {
+        std::lock_guard<std::mutex> hold(m_renderLock);
+        const GaugeDocument& document = m_renderer.Document();
+        for (const SoftButtonStep& step : DecideSoftButtons(buttons, document.arrowPairs, document.buttonBindings)) {
+            TraceMessage(step.trace);
+            if (step.action) RunAction(*step.action, events);
+            if (step.binding) events.emplace_back(static_cast<uint32_t>(step.binding->clientEventId), 0u);
+        }
     }
+    for (const auto& [id, data] : events) TransmitGaugeEvent(id, data);
 }
 
-void CPage_OPTAL_Gauge::RunAction(const GaugeAction& action) {
+void CPage_OPTAL_Gauge::RunAction(const GaugeAction& action, std::vector<std::pair<uint32_t, uint32_t>>& events) {
     switch (DecideAction(action)) {
     case GaugeActionKind::SendEvent:
-        TransmitGaugeEvent(static_cast<uint32_t>(action.clientEventId));
+        events.emplace_back(static_cast<uint32_t>(action.clientEventId), 0u);
         break;
     case GaugeActionKind::RunScript: {
-        // The result is not used; what the script stores shows with the next frame that new
-        // simulator data bring about. The events it asks for go out once the render lock is
-        // released, in the order asked, each with the value it popped as its data.
+        // The events the script asks for carry the value it popped as their data.
         GaugeEventList asked;
-        {
-            std::lock_guard<std::mutex> hold(m_renderLock);
-            GaugeExpressionContext context{&m_variables, false, &asked};
-            EvaluateGaugeExpression(action.dialect, context, action.script);
-        }
+        GaugeExpressionContext context{&m_variables, false, &asked};
+        EvaluateGaugeExpression(action.dialect, context, action.script);
         for (const auto& [name, data] : asked.events) {
-            const uint32_t id = GetSimConnectContext().MapClientEvent(NarrowEventName(name).c_str());
-            TransmitGaugeEvent(id, ClientEventData(data));
+            events.emplace_back(GetSimConnectContext().MapClientEvent(NarrowEventName(name).c_str()),
+                                ClientEventData(data));
         }
+        // What the script changed shows at once, not only when the simulator's values next change.
+        m_dirty = true;
         break;
     }
     case GaugeActionKind::Nothing:

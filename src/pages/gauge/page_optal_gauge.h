@@ -1,16 +1,25 @@
 // CPage_OPTAL_Gauge: one XML gauge on the gauge display panel. It draws a frame on a thread of
-// its own whenever the simulator's values change, sends the frame to every panel showing the
-// page, runs the gauge's arrow actions and sends the numbered soft buttons' events, lights the
-// LEDs of the bound buttons, and remembers per panel which gauge it showed.
+// its own whenever the simulator's values change or a soft button's script ran (a gauge whose
+// frame takes too long gives way to the built-in gauge), sends the frame to every panel showing
+// the page, runs the gauge's arrow actions and sends the numbered soft buttons' events, lights
+// the LEDs of the bound buttons, and remembers per panel which gauge it showed.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "gauge/gauge_renderer.h"
 #include "gauge/gauge_variables.h"
 #include "pages/gauge/gauge_frame_buffer.h"
+#include "pages/gauge/gauge_page_config.h"
 #include "plugin/page.h"
 
 class CXmlNode;
@@ -25,33 +34,74 @@ public:
     void SendToDevice(DisplayDeviceHandle device, const GUID* deviceType) override;
     void SendLedsToDevice(DisplayDeviceHandle device, const GUID* deviceType) override;
     // pvInitParams: the page's "Gauge" element (a CXmlNode), or null for the built-in gauge.
+    // Loads the gauge and starts the render thread, which draws the first frame.
     void OnSimInitialize(void* pvInitParams) override;
     void OnSimStart() override;
     void OnSimStop() override;
     void OnSimRecieveData(const void* data, uint32_t size) override;
     void OnButtonPress(uint32_t buttons) override;
+    bool ShowsGauge(const std::wstring& name) const override { return name == m_gaugeName; }
 
 protected:
+    // The milliseconds a frame's drawing is timed by; tests set their own before OnSimInitialize.
+    void SetFrameClock(std::function<uint64_t()> clock) { m_frameClock = std::move(clock); }
+
+    // Loads the gauge the element names, or the built-in gauge; m_renderLock held.
+    void LoadGauge(const CXmlNode* element);
     void AddButtonBinding(const CXmlNode& element);
-    void RunAction(const GaugeAction& action);
-    // Draws the gauge and makes it the frame that is sent; the caller holds m_renderLock.
-    void RenderFrame();
+    // Runs the action with m_renderLock held; the simulator events it sends are added to events
+    // (client event id, data), to be sent once the lock is released.
+    void RunAction(const GaugeAction& action, std::vector<std::pair<uint32_t, uint32_t>>& events);
+    enum class FrameOutcome { Finished, Stopped, OverBudget };
+    // Draws the gauge and, when finished, makes it the frame that is sent; the caller holds
+    // m_renderLock. The budget applies while the page shows its own gauge.
+    FrameOutcome RenderFrame(uint64_t* tookMs);
+    // The gauge took too long: from now on the page draws the built-in gauge. m_renderLock held.
+    void RefuseGauge(uint64_t tookMs);
+    // Draws a frame when there is something new; true when a frame was finished.
+    bool DrawPendingFrame();
+    void StartRenderThread();
     void StopRenderThread();
     static DWORD WINAPI RenderThread(void* page);
     void RenderLoop();
 
-    // Lock order: m_renderLock, then the frame's send lock inside RenderFrame; the plugin's
-    // display lock and the display library are reached only with neither held, except the send
-    // lock while the library reads the frame. OnSimStop and the destructor wait for the render
-    // thread holding none of them, so the thread always reaches its stop event.
+    // Lock order: m_renderLock, then m_dataLock or the frame's send lock. m_firstFrameLock is
+    // taken with none of them held. None is held while the plugin is called. The main thread
+    // takes m_renderLock only while no render thread runs, so a slow frame never holds it up.
+    // Nothing waits for the render thread holding a lock, and the thread is never killed: a stop
+    // ends a frame between two elements.
     HANDLE m_renderThread = nullptr;  // main thread only
     HANDLE m_stopEvent = nullptr;
-    DWORD m_framePeriod = 50;  // set before the render thread starts
+    std::atomic<bool> m_stopping{false};  // asks the frame being drawn to stop before its next element
+    std::atomic<bool> m_dataRequested{false};  // OnSimStart asked the simulator for the gauge's data
+    // Set up before the render thread first starts and fixed afterwards, so any thread reads them.
+    DWORD m_framePeriod = 50;
     uint32_t m_defineid = 0;
+    std::wstring m_gaugeName;  // the loaded gauge's, kept if the page falls back to the built-in gauge
+    std::array<bool, kNumberedSoftButtons> m_leds{};
+    std::function<uint64_t()> m_frameClock;
     GaugeFrameBuffer m_frame;
-    // Guards m_dirty, m_variables (both value arrays and its maps) and m_renderer while it draws.
+
+    // Guards m_dirty, m_refused, m_variables and m_renderer: the render thread draws under it and
+    // the library's thread runs the soft buttons' scripts under it.
     std::mutex m_renderLock;
-    bool m_dirty = false;  // new simulator data since the last frame
+    bool m_dirty = false;    // something to draw: new simulator values, a script's change, a first frame
+    bool m_refused = false;  // the gauge's frame took too long; the built-in gauge is shown
     GaugeVariables m_variables;
     CGaugeRenderer m_renderer;
+
+    // Guards the simulator's latest data block until the render thread takes it, so the main
+    // thread hands data over without waiting for a frame. Inside m_renderLock when both are held.
+    std::mutex m_dataLock;
+    std::vector<uint8_t> m_receivedData;
+    bool m_dataWaiting = false;
+    std::vector<uint8_t> m_takenData;  // render thread only, under m_renderLock
+
+    // Guards whether the first frame is finished (nothing is sent before) and the panels the page
+    // was added to until then, which the render thread sends that frame to: the plugin records a
+    // panel as showing the page only after AddToDevice returns, which may be too late for the
+    // first UpdatePageOnDevices.
+    std::mutex m_firstFrameLock;
+    bool m_firstFrameDone = false;
+    std::vector<std::pair<DisplayDeviceHandle, GUID>> m_awaitingFirstFrame;
 };
