@@ -18,7 +18,7 @@ inline constexpr int32_t kDefaultFramePeriodMs = 200;
 inline constexpr int32_t kDefaultLabelWeight = 400;         // a normal font weight
 inline constexpr int32_t kDefaultLabelColor = 0x00FFFFFF;   // white, as 0x00BBGGRR
 inline constexpr int32_t kNumberedSoftButtons = 6;
-// The longest a frame may take. Drawing holds the gauge for the soft buttons' scripts, and a
+// The most processor time a frame may take. Drawing holds the gauge for the soft buttons' scripts, and a
 // stop waits for the element being drawn: a gauge whose frame takes longer is shown no more, and
 // the built-in gauge takes its place (docs/gauges.md).
 inline constexpr uint64_t kFrameTimeBudgetMs = 500;

@@ -22,6 +22,18 @@ const wchar_t* const kStillDrawing =
     L"NuvikFlightSimX.exe - RenderThread failed to stop in 10s - waiting for the element it draws\n";
 constexpr size_t kMaxNarrowEventBytes = 259;
 
+// The processor time the calling thread has used, in milliseconds. A frame is timed by it, not by
+// the wall clock: on a loaded machine a thread waits for a processor for any length of time, and
+// a good gauge must not be refused for that.
+uint64_t ThreadProcessorMs() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return GetTickCount64();
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return (ticks(kernel) + ticks(user)) / 10000;  // 100-ns units
+}
+
 bool IsGaugePanel(const GUID* type) { return type && IsEqualGUID(*type, kDeviceTypeGaugePanel); }
 
 // The event name in the system's narrow code page, as the simulator takes it.
@@ -37,7 +49,7 @@ std::string NarrowEventName(const std::wstring& name) {
 CPage_OPTAL_Gauge::CPage_OPTAL_Gauge(uint32_t pageId, NuvikFlightPlugin* plugin)
     : IPage(pageId, plugin),
       m_stopEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      m_frameClock(GetTickCount64),
+      m_frameClock(ThreadProcessorMs),
       m_variables(&GetSimConnectGaugeBinding()) {}
 
 CPage_OPTAL_Gauge::~CPage_OPTAL_Gauge() {

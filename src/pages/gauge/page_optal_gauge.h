@@ -43,7 +43,8 @@ public:
     bool ShowsGauge(const std::wstring& name) const override { return name == m_gaugeName; }
 
 protected:
-    // The milliseconds a frame's drawing is timed by; tests set their own before OnSimInitialize.
+    // The milliseconds a frame's drawing is timed by (the drawing thread's processor time); tests
+    // set their own before OnSimInitialize.
     void SetFrameClock(std::function<uint64_t()> clock) { m_frameClock = std::move(clock); }
 
     // Loads the gauge the element names, or the built-in gauge; m_renderLock held.
