@@ -113,7 +113,7 @@ void Feed(CXmlTreeBuilder& builder, const xmlNode* element) {
     builder.EndElement();
 }
 
-std::optional<ExeXmlContent> ParseWithStandIn(std::string_view bytes) {
+std::optional<ExeXmlContent> ParseWithStandIn(std::string_view bytes, ExeXmlParseError*) {
     const XmlDocument xml{ReadXml(bytes)};
     if (!xml.document) return std::nullopt;
     CXmlTreeBuilder builder;
@@ -215,7 +215,7 @@ void CheckAcceptedRewrite(std::string_view input, const Program& program, ExeXml
             Others(*before, program.utf8, install) != Others(*after, program.utf8, install)) {
             std::abort();  // another add-on's entry lost or changed
         }
-        if (!install && CountOurs(*after, program.utf8) + 1 != CountOurs(*before, program.utf8)) std::abort();
+        if (!install && (CountOurs(*before, program.utf8) == 0 || CountOurs(*after, program.utf8) != 0)) std::abort();
     }
     if (install) {
         bool enabled = false;

@@ -233,13 +233,8 @@ bool AddProgramEntry(ExeXmlDocument& document, const std::wstring& name, const s
 }
 
 bool RemoveProgramEntry(ExeXmlDocument& document, const std::wstring& programPath) {
-    for (auto it = document.entries.begin(); it != document.entries.end(); ++it) {
-        if (IsProgramEntry(*it, programPath)) {
-            document.entries.erase(it);
-            return true;
-        }
-    }
-    return false;
+    return std::erase_if(document.entries,
+                         [&](const LaunchAddonEntry& entry) { return IsProgramEntry(entry, programPath); }) > 0;
 }
 
 const wchar_t* const kSimConnectIniText =

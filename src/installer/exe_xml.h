@@ -74,7 +74,8 @@ bool IsSiblingProgramPath(std::wstring_view pathValue);
 // the two older sibling programs. True when the program already had an entry.
 bool AddProgramEntry(ExeXmlDocument& document, const std::wstring& name, const std::wstring& programPath);
 
-// Removes the first entry of the program; true when there was one.
+// Removes every entry of the program: the simulator would start it from any one left. True when
+// there was one.
 bool RemoveProgramEntry(ExeXmlDocument& document, const std::wstring& programPath);
 
 // simconnect.ini as written when it is missing.

@@ -40,7 +40,7 @@ std::wstring WriteExeXmlBackup(const std::wstring& exeXmlPath, const std::string
     return L"";
 }
 
-void PruneExeXmlBackups(const std::wstring& exeXmlPath) {
+void PruneExeXmlBackups(const std::wstring& exeXmlPath, const std::wstring& justWrittenPath) {
     const std::wstring folder = GetDirectoryPart(exeXmlPath, true);
     const std::wstring fileName = FileNamePart(exeXmlPath);
     std::vector<std::wstring> names;
@@ -51,7 +51,8 @@ void PruneExeXmlBackups(const std::wstring& exeXmlPath) {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    for (const std::wstring& name : BackupsToDelete(fileName, std::move(names), kBackupsKept)) {
+    const std::wstring justWritten = justWrittenPath.empty() ? L"" : FileNamePart(justWrittenPath);
+    for (const std::wstring& name : BackupsToDelete(fileName, std::move(names), kBackupsKept, justWritten)) {
         DeleteFileW((folder + name).c_str());
     }
 }

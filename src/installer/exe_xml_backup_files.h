@@ -7,5 +7,6 @@
 // an existing one. Its path, or empty when none could be written.
 std::wstring WriteExeXmlBackup(const std::wstring& exeXmlPath, const std::string& bytes);
 
-// Deletes our backups of the file beyond the newest kBackupsKept; nothing else in the folder.
-void PruneExeXmlBackups(const std::wstring& exeXmlPath);
+// Deletes our backups of the file so that kBackupsKept stay: the one just written (its path, or
+// empty when none was) and the newest of the others; nothing else in the folder.
+void PruneExeXmlBackups(const std::wstring& exeXmlPath, const std::wstring& justWrittenPath);

@@ -29,9 +29,13 @@ bool IsBackupFileName(std::wstring_view fileName, std::wstring_view candidate) {
     return true;
 }
 
-std::vector<std::wstring> BackupsToDelete(std::wstring_view fileName, std::vector<std::wstring> names, size_t keep) {
-    std::erase_if(names, [&](const std::wstring& name) { return !IsBackupFileName(fileName, name); });
+std::vector<std::wstring> BackupsToDelete(std::wstring_view fileName, std::vector<std::wstring> names, size_t keep,
+                                          std::wstring_view justWritten) {
+    std::erase_if(names, [&](const std::wstring& name) {
+        return name == justWritten || !IsBackupFileName(fileName, name);
+    });
+    const size_t othersKept = justWritten.empty() || keep == 0 ? keep : keep - 1;
     std::sort(names.begin(), names.end());
-    names.resize(names.size() > keep ? names.size() - keep : 0);
+    names.resize(names.size() > othersKept ? names.size() - othersKept : 0);
     return names;
 }

@@ -21,5 +21,9 @@ std::wstring BackupFileName(std::wstring_view fileName, const BackupTime& utc, u
 // exe.xml.mine.bak) are never taken for ours.
 bool IsBackupFileName(std::wstring_view fileName, std::wstring_view candidate);
 
-// Of the names in a folder, our backups beyond the newest `keep`, oldest first.
-std::vector<std::wstring> BackupsToDelete(std::wstring_view fileName, std::vector<std::wstring> names, size_t keep);
+// Of the names in a folder, our backups to delete so that `keep` stay, oldest first. The one
+// this run just wrote (justWritten, empty when none) always stays, whatever the others' dates:
+// after a clock that was once ahead, older backups carry later names, and by name alone the
+// copy of what this rewrite dropped would go at once. Of the others the newest stay.
+std::vector<std::wstring> BackupsToDelete(std::wstring_view fileName, std::vector<std::wstring> names, size_t keep,
+                                          std::wstring_view justWritten);

@@ -88,5 +88,5 @@ ExeXmlVerdict CheckExeXmlRewrite(const ExeXmlContent& before, const ExeXmlConten
         });
         return enabled && oursAfter >= ours ? ExeXmlVerdict::Kept : ExeXmlVerdict::ProgramEntryNotAdded;
     }
-    return ours > 0 && oursAfter == ours - 1 ? ExeXmlVerdict::Kept : ExeXmlVerdict::ProgramEntryNotRemoved;
+    return ours > 0 && oursAfter == 0 ? ExeXmlVerdict::Kept : ExeXmlVerdict::ProgramEntryNotRemoved;
 }

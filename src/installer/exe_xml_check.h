@@ -36,7 +36,7 @@ enum class ExeXmlVerdict {
     RootChanged,           // the document element's name or attributes differ
     OtherEntriesChanged,   // an entry of another add-on is gone, changed, added or moved
     ProgramEntryNotAdded,  // install: no enabled entry of ours, or fewer of ours than before
-    ProgramEntryNotRemoved,  // uninstall: not exactly one entry of ours fewer than before
+    ProgramEntryNotRemoved,  // uninstall: there was no entry of ours, or one is left
 };
 
 // The entry is the program's: its one Path equals the (non-empty) program path, ASCII letters

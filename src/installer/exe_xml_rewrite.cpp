@@ -19,6 +19,12 @@ ExeXmlRewrite NotEncodable(std::wstring encodingName) {
     return rewrite;
 }
 
+ExeXmlRewrite NotXml(ExeXmlParseError error) {
+    ExeXmlRewrite rewrite = Outcome(ExeXmlOutcome::NotXml);
+    rewrite.parseError = std::move(error);
+    return rewrite;
+}
+
 ExeXmlRewrite Refused(ExeXmlVerdict verdict) {
     ExeXmlRewrite rewrite = Outcome(ExeXmlOutcome::LayoutRefused);
     rewrite.verdict = verdict;
@@ -52,10 +58,11 @@ ExeXmlRewrite RewriteExeXml(std::string_view before, const ExeXmlRequest& reques
         const ExeXmlDeclaredEncoding declared = FindDeclaredEncoding(before);
         const std::optional<std::wstring> name = EncodeForExeXml(request.name, declared.encoding);
         const std::optional<std::wstring> path = EncodeForExeXml(request.programPath, declared.encoding);
-        const std::optional<ExeXmlContent> parsed = parse(before);
+        ExeXmlParseError parseError;
+        const std::optional<ExeXmlContent> parsed = parse(before, &parseError);
         ExeXmlDocument document = ParseExeXml(ReadTextModePieces(before));
         if (install) {
-            if (!parsed) return Outcome(ExeXmlOutcome::NotXml);
+            if (!parsed) return NotXml(std::move(parseError));
             if (!name || !path) return NotEncodable(declared.name);
             AddProgramEntry(document, *name, *path);
         } else if (!path || !RemoveProgramEntry(document, *path)) {
@@ -67,7 +74,7 @@ ExeXmlRewrite RewriteExeXml(std::string_view before, const ExeXmlRequest& reques
                                                     });
             return seen ? Refused(ExeXmlVerdict::ProgramEntryNotRemoved) : Outcome(ExeXmlOutcome::NothingToRemove);
         } else if (!parsed) {
-            return Outcome(ExeXmlOutcome::NotXml);
+            return NotXml(std::move(parseError));
         }
         beforeContent = *parsed;
         text = FormatExeXml(document);
@@ -76,7 +83,7 @@ ExeXmlRewrite RewriteExeXml(std::string_view before, const ExeXmlRequest& reques
     ExeXmlRewrite rewrite;
     // Cannot fail: every character of the text is a byte, read from the file or put in its form.
     WriteTextModeBytes(text, rewrite.bytes);
-    const std::optional<ExeXmlContent> after = parse(rewrite.bytes);
+    const std::optional<ExeXmlContent> after = parse(rewrite.bytes, nullptr);
     if (!after) return Outcome(ExeXmlOutcome::RewriteNotWellFormed);
     const ExeXmlVerdict verdict = CheckExeXmlRewrite(beforeContent, *after, request.programPath, request.change);
     if (verdict != ExeXmlVerdict::Kept) return Refused(verdict);

@@ -10,9 +10,11 @@
 #include <string_view>
 
 #include "installer/exe_xml_check.h"
+#include "installer/exe_xml_parse_error.h"
 
-// The content of the bytes, or nothing when they are not well-formed XML.
-using ExeXmlParser = std::function<std::optional<ExeXmlContent>(std::string_view bytes)>;
+// The content of the bytes, or nothing when they are not well-formed XML; then error (when
+// given) says where the parser stopped.
+using ExeXmlParser = std::function<std::optional<ExeXmlContent>(std::string_view bytes, ExeXmlParseError* error)>;
 
 struct ExeXmlRequest {
     ExeXmlChange change = ExeXmlChange::Install;
@@ -35,6 +37,7 @@ struct ExeXmlRewrite {
     std::string bytes;         // Rewritten: the new file
     std::wstring encodingName; // PathNotEncodable
     ExeXmlVerdict verdict = ExeXmlVerdict::Kept;  // LayoutRefused
+    ExeXmlParseError parseError;                  // NotXml: where the file is broken
 };
 
 // before: the file's bytes, empty when it is missing or empty (install then writes a new file).

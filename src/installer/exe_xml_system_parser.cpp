@@ -4,8 +4,13 @@
 
 #include "support/xml_loader.h"
 
-std::optional<ExeXmlContent> ParseExeXmlWithSystem(std::string_view bytes) {
+std::optional<ExeXmlContent> ParseExeXmlWithSystem(std::string_view bytes, ExeXmlParseError* error) {
     std::unique_ptr<CXmlNode> root;
-    if (!LoadXmlBytes(bytes, root) || !root) return std::nullopt;
+    XmlParseError parserError;
+    if (!LoadXmlBytes(bytes, root, &parserError)) {
+        if (error) *error = ExeXmlParseError{parserError.line, parserError.column, parserError.message};
+        return std::nullopt;
+    }
+    if (!root) return std::nullopt;
     return ExeXmlContentOf(*root);
 }

@@ -27,7 +27,8 @@ public:
     // -i and -u: per record (Store, then Steam), reported in boxes captioned with its name.
     void Install(std::vector<SimulatorInstall>& list);
     void Uninstall(std::vector<SimulatorInstall>& list);
-    // -p: one box with the add-on's, the display library's and each record's state.
+    // -p: one box with the add-on's, the display library's and each record's state, and where a
+    // record's exe.xml is broken.
     void ShowStatus(const std::vector<SimulatorInstall>& list);
 
     // The program has an entry in the record's exe.xml (false when it cannot be read).

@@ -6,6 +6,7 @@
 
 #include "installer/exe_xml.h"
 #include "installer/exe_xml_backup_files.h"
+#include "installer/exe_xml_parse_error.h"
 #include "installer/exe_xml_rewrite.h"
 #include "installer/exe_xml_system_parser.h"
 #include "support/file_io.h"
@@ -44,7 +45,7 @@ bool ReplaceExeXml(const std::wstring& path, const std::string& before, const st
         if (!backup.empty()) DeleteFileW(backup.c_str());
         return false;
     }
-    PruneExeXmlBackups(path);
+    PruneExeXmlBackups(path, backup);
     return true;
 }
 
@@ -55,7 +56,7 @@ std::wstring RewriteFailure(const ExeXmlRewrite& rewrite, const std::wstring& pa
                    L". The file was left as it was: " + path;
         case ExeXmlOutcome::NotXml:
             return L"The file is not valid XML, and editing it could lose other add-ons' entries. It was left as it "
-                   L"was: " + path;
+                   L"was: " + path + L"\n" + BrokenExeXmlNote(rewrite.parseError);
         case ExeXmlOutcome::RewriteNotWellFormed:
         case ExeXmlOutcome::LayoutRefused:
             return L"The file is laid out in a way the installer cannot edit without losing other add-ons' entries. "

@@ -1,11 +1,15 @@
 // -p: what runs, where the display library is, and where the add-on is registered.
 #include <windows.h>
 
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "display/omnidisp_api.h"
+#include "installer/exe_xml_parse_error.h"
+#include "installer/exe_xml_system_parser.h"
 #include "installer/plugin_installer.h"
+#include "support/file_io.h"
 
 namespace {
 
@@ -24,6 +28,16 @@ std::wstring AsAnsiCharacters(const std::wstring& path) {
     return shown;
 }
 
+// The simulator cannot read a broken exe.xml, whatever entries it holds: where it is broken, when
+// it is. A missing or empty file is not broken (install writes a new one).
+std::optional<ExeXmlParseError> FindBreak(const std::wstring& exeXmlPath) {
+    std::string bytes;
+    if (!FileExists(exeXmlPath) || !ReadWholeFile(exeXmlPath, bytes) || bytes.empty()) return std::nullopt;
+    ExeXmlParseError error;
+    if (ParseExeXmlWithSystem(bytes, &error)) return std::nullopt;
+    return error;
+}
+
 }  // namespace
 
 void CPluginInstaller::ShowStatus(const std::vector<SimulatorInstall>& list) {
@@ -40,6 +54,9 @@ void CPluginInstaller::ShowStatus(const std::vector<SimulatorInstall>& list) {
         report << L"Installed: " << (IsRegistered(record) ? L"Yes" : L"No") << L"\n";
         report << L"SimConnect.ini location: " << record.iniPath << L"\n";
         report << L"exe.xml location: " << record.exeXmlPath << L"\n";
+        if (const std::optional<ExeXmlParseError> broken = FindBreak(record.exeXmlPath)) {
+            report << L"Not valid XML: " << BrokenExeXmlNote(*broken) << L"\n";
+        }
     }
     if (!m_options.silent) ShowMessage(report.str(), MB_ICONINFORMATION);
 }

@@ -61,7 +61,7 @@ bool LoadXmlFile(const std::wstring& path, std::unique_ptr<CXmlNode>& root, XmlP
     return Parse([&](ISAXXMLReader* reader) { return reader->parseURL(path.c_str()); }, root, error);
 }
 
-bool LoadXmlBytes(std::string_view bytes, std::unique_ptr<CXmlNode>& root) {
+bool LoadXmlBytes(std::string_view bytes, std::unique_ptr<CXmlNode>& root, XmlParseError* error) {
     // A stream of the bytes, not a string: a string would reach the reader as UTF-16 text, and
     // the document's own declaration would no longer decide how its bytes are read. (Wine's
     // reader also fails a byte array whose root end tag is its very end.)
@@ -73,5 +73,5 @@ bool LoadXmlBytes(std::string_view bytes, std::unique_ptr<CXmlNode>& root) {
     VariantInit(&input);
     input.vt = VT_UNKNOWN;
     input.punkVal = stream.Get();
-    return Parse([&](ISAXXMLReader* reader) { return reader->parse(input); }, root);
+    return Parse([&](ISAXXMLReader* reader) { return reader->parse(input); }, root, error);
 }

@@ -23,4 +23,4 @@ bool LoadXmlFile(const std::wstring& path, std::unique_ptr<CXmlNode>& root, XmlP
 
 // The same for a document held in memory, as the bytes of a file: the reader finds the
 // encoding from them (byte order mark, declaration) as it does for a file.
-bool LoadXmlBytes(std::string_view bytes, std::unique_ptr<CXmlNode>& root);
+bool LoadXmlBytes(std::string_view bytes, std::unique_ptr<CXmlNode>& root, XmlParseError* error = nullptr);

@@ -395,6 +395,17 @@ std::wstring LayoutRefusal(const std::wstring& path) {
            L"left as it was: " + path;
 }
 
+std::wstring NotXml(const std::wstring& path) {
+    return L"The file is not valid XML, and editing it could lose other add-ons' entries. It was left as it was: " +
+           path;
+}
+
+// Where the system parser found the file broken, and why, as the boxes add it.
+std::wstring WhereBroken(int line, int column, const std::wstring& reason) {
+    return L"exe.xml, line " + std::to_wstring(line) + L", column " + std::to_wstring(column) + L": " + reason +
+           L". Another add-on's installer may have left it broken.";
+}
+
 }  // namespace
 
 // exe.xml as the simulator, other tools and people lay it out: each is rewritten losing nothing,
@@ -428,6 +439,9 @@ TEST_F(Registration, LayoutsTheLineRulesReadAreRewritten) {
         {"the simulator's own, uninstalled", WithProgram(Simulator(kWindows1252, name), path), L"-u",
          L"Uninstall successful", Simulator(kWindows1252)},
         {"an empty file", "", L"-i", L"Install successful", Bytes(NewExeXmlText(kSteamName, ProgramPath(program)))},
+        // The simulator would start the program from either entry.
+        {"two entries of ours, uninstalled", WithProgram(WithSecondProgramEntry(Simulator(kWindows1252, name)), path),
+         L"-u", L"Uninstall successful", Simulator(kWindows1252)},
         {"other add-ons' extra elements", kExtraElements, L"-i", L"Install successful",
          "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
          "  <Descr>Launch</Descr>\r\n\r\n"
@@ -444,8 +458,6 @@ TEST_F(Registration, LayoutsTheyCannotEditAreLeftAsTheyWere) {
     ProgramUnderTest program(TestName(), false);
     const std::string path = Narrow(ProgramPath(program));
     const std::wstring installRefused = L"Install unsuccessful\n" + LayoutRefusal(SteamExeXml());
-    const std::wstring notXml = L"Install unsuccessful\nThe file is not valid XML, and editing it could lose other "
-                                L"add-ons' entries. It was left as it was: " + SteamExeXml();
     RunLayouts(program, {
         {"two add-ons, each on one line", kAddonsOnOneLineEach, L"-i", installRefused, ""},
         {"ours on one line among others", WithProgram(kAddonsOnOneLineEachWithProgram, path), L"-u",
@@ -453,7 +465,6 @@ TEST_F(Registration, LayoutsTheyCannotEditAreLeftAsTheyWere) {
         {"the whole document on one line", kDocumentOnOneLine, L"-i", installRefused, ""},
         {"the root's start tag over two lines", kRootTagOverTwoLines, L"-i", installRefused, ""},
         {"an entry in a comment", kEntryInAComment, L"-i", installRefused, ""},
-        {"a file cut short", kCutShort, L"-i", notXml, ""},
     });
 }
 
@@ -505,6 +516,49 @@ TEST_F(Registration, APathWindows1252CannotHold) {
               Bytes(NewExeXmlText(kSteamName, Chars(InCodePage(omegaPath, CP_UTF8)), ExeXmlEncoding::Utf8)));
 }
 
+// exe.xml broken by other installers: -i leaves it as it was and says where it is broken and why,
+// -u as well where it holds our entry.
+TEST_F(Registration, ABrokenExeXmlIsLeftAndTheBoxSaysWhere) {
+    using namespace exe_xml_layouts;
+    ProgramUnderTest program(TestName(), false);
+    const std::string path = Narrow(ProgramPath(program));
+    std::vector<LayoutCase> cases;
+    for (const BrokenLayout& broken : kBrokenLayouts) {
+        cases.push_back({broken.layout, WithProgram(broken.file, path), L"-i",
+                         L"Install unsuccessful\n" + NotXml(SteamExeXml()) + L"\n" +
+                             WhereBroken(broken.line, broken.column, broken.plain),
+                         ""});
+    }
+    const BrokenLayout& ours = kBrokenLayouts[0];
+    cases.push_back({"ours, uninstalled", WithProgram(ours.file, path), L"-u",
+                     L"Uninstall unsuccessful\n" + NotXml(SteamExeXml()) + L"\n" +
+                         WhereBroken(ours.line, ours.column, ours.plain),
+                     ""});
+    RunLayouts(program, cases);
+}
+
+// A clock once set ahead left five backups dated years from now. The backup this rewrite made
+// sorts oldest of all, yet stays: it holds the comment and elements the rewrite dropped. The
+// oldest of the others goes.
+TEST_F(Registration, TheNewBackupStaysWhenOthersAreDatedLater) {
+    using namespace exe_xml_layouts;
+    MakeSteam();
+    std::vector<std::wstring> ahead;
+    for (int day = 1; day <= static_cast<int>(kBackupsKept); ++day) {
+        ahead.push_back(steam + L"\\" + BackupFileName(L"exe.xml", {2099, 1, day, 0, 0, 0}, 0));
+        WriteBytes(ahead.back(), "dated ahead " + std::to_string(day));
+    }
+    WriteBytes(SteamExeXml(), kExtraElements);
+    ProgramUnderTest program(TestName(), false);
+    EXPECT_EQ(Run(program, L"-i"),
+              (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}));
+    const std::vector<std::wstring> backups = Backups(steam);
+    ASSERT_EQ(backups.size(), kBackupsKept);
+    EXPECT_EQ(ReadBytes(backups[0]), kExtraElements);
+    EXPECT_EQ(std::vector<std::wstring>(backups.begin() + 1, backups.end()),
+              std::vector<std::wstring>(ahead.begin() + 1, ahead.end()));
+}
+
 TEST_F(Registration, EachRewriteKeepsTheFileItReplacedAndTheNewestFiveStay) {
     using namespace exe_xml_layouts;
     MakeSteam();
@@ -537,9 +591,10 @@ TEST_F(Registration, EachRewriteKeepsTheFileItReplacedAndTheNewestFiveStay) {
 
 namespace {
 
+// steamBroken: the line the Steam block ends with when its exe.xml is broken, or empty.
 std::wstring StatusText(const std::wstring& plugin, const std::wstring& service, const std::wstring& library,
                         const std::wstring& storeInstalled, const std::wstring& steamInstalled, const std::wstring& local,
-                        const std::wstring& roaming) {
+                        const std::wstring& roaming, const std::wstring& steamBroken = L"") {
     const std::wstring store = local + L"\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe";
     const std::wstring steam = roaming + L"\\Microsoft Flight Simulator";
     return L"Plugin status: " + plugin + L"\nOmnidisp status: " + service + L"\n\nOmnidisp DLL location: " + library +
@@ -547,7 +602,7 @@ std::wstring StatusText(const std::wstring& plugin, const std::wstring& service,
            L"\nSimConnect.ini location: " + store + L"\\LocalState\\simconnect.ini\nexe.xml location: " + store +
            L"\\LocalCache\\exe.xml\n\nName: Korvane Microsoft Flight Simulator Plugin Steam\nInstalled: " +
            steamInstalled + L"\nSimConnect.ini location: " + steam + L"\\simconnect.ini\nexe.xml location: " + steam +
-           L"\\exe.xml\n";
+           L"\\exe.xml\n" + (steamBroken.empty() ? L"" : steamBroken + L"\n");
 }
 
 }  // namespace
@@ -565,6 +620,29 @@ TEST_F(Registration, StatusOfAQuietMachine) {
                                                                  L"No", local, roaming)}}));
     EXPECT_TRUE(Run(program, L"-p -s").empty());
     EXPECT_FALSE(fs::exists(fs::path(SteamExeXml())));  // nothing is changed
+}
+
+// The simulator starts nothing from a broken exe.xml: the status report says where it is broken.
+TEST_F(Registration, StatusSaysWhereAnExeXmlIsBroken) {
+    using namespace exe_xml_layouts;
+    ProgramUnderTest program(TestName(), false);
+    const std::string path = Narrow(ProgramPath(program));
+    for (const BrokenLayout& broken : kBrokenLayouts) {
+        SCOPED_TRACE(broken.layout);
+        RemoveSimulatorFolders();
+        MakeSteam();
+        const std::string file = WithProgram(broken.file, path);
+        WriteBytes(SteamExeXml(), file);
+        // Installed says what the entries are; the line after it, that the simulator cannot read them.
+        const std::wstring installed = file.find(path) != std::string::npos ? L"Yes" : L"No";
+        EXPECT_EQ(Run(program, L"-p"),
+                  (std::vector<Box>{{L"NuvikFlightSimX",
+                                     StatusText(L"Not running", L"Not running", program.Folder() + L"\\Omnidisp.dll",
+                                                L"No", installed, local, roaming,
+                                                L"Not valid XML: " +
+                                                    WhereBroken(broken.line, broken.column, broken.plain))}}));
+        EXPECT_EQ(ReadBytes(SteamExeXml()), file);
+    }
 }
 
 TEST_F(Registration, StatusWhileEverythingRuns) {

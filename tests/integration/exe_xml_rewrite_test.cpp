@@ -67,6 +67,9 @@ TEST_F(ExeXmlRewriteOnSystemParser, LayoutsAreRewrittenLosingNothingOrRefused) {
         {"the simulator's own layout", Simulator(kWindows1252), kInstall, kProgram, ExeXmlOutcome::Rewritten, ours},
         {"the simulator's own layout, uninstalled", ours, kUninstall, kProgram, ExeXmlOutcome::Rewritten,
          Simulator(kWindows1252)},
+        {"two entries of ours, uninstalled", WithProgram(WithSecondProgramEntry(Simulator(kWindows1252, kNameBytes)),
+                                                         kProgramBytes),
+         kUninstall, kProgram, ExeXmlOutcome::Rewritten, Simulator(kWindows1252)},
         {"installed already", ours, kInstall, kProgram, ExeXmlOutcome::Unchanged, ""},
         {"nothing of ours to uninstall", Simulator(kWindows1252), kUninstall, kProgram,
          ExeXmlOutcome::NothingToRemove, ""},
@@ -152,4 +155,24 @@ TEST_F(ExeXmlRewriteOnSystemParser, TheSystemParserReadsTheFieldsInTheDeclaredEn
                                                {L"-a", L"-b"}}));
     EXPECT_FALSE(ParseExeXmlWithSystem(kCutShort));
     EXPECT_FALSE(ParseExeXmlWithSystem(""));
+}
+
+// exe.xml files other installers broke: where the parser stopped and why reach the rewrite's
+// outcome, on install and on uninstall, and its reasons read in plain words.
+TEST_F(ExeXmlRewriteOnSystemParser, ABrokenFileSaysWhereAndWhy) {
+    for (const BrokenLayout& broken : kBrokenLayouts) {
+        const std::string file = WithProgram(broken.file, kProgramBytes);
+        for (const ExeXmlChange change : {kInstall, kUninstall}) {
+            const ExeXmlRewrite rewrite = Rewrite(file, change, kProgram);
+            // Uninstall reads the file only where the line rules find our entry.
+            if (change == kUninstall && !HoldsProgramEntry(file, kProgram)) {
+                EXPECT_EQ(rewrite.outcome, ExeXmlOutcome::NothingToRemove) << broken.layout;
+                continue;
+            }
+            EXPECT_EQ(rewrite.outcome, ExeXmlOutcome::NotXml) << broken.layout;
+            EXPECT_EQ(rewrite.parseError.line, broken.line) << broken.layout;
+            EXPECT_EQ(rewrite.parseError.column, broken.column) << broken.layout;
+            EXPECT_EQ(PlainExeXmlParseReason(rewrite.parseError.reason), broken.plain) << broken.layout;
+        }
+    }
 }

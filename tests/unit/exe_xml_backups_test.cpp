@@ -33,6 +33,20 @@ TEST(ExeXmlBackups, TheOldestBeyondTheNewestFiveGo) {
     std::vector<std::wstring> ours;
     for (int second = 0; second < 7; ++second) ours.push_back(BackupFileName(L"exe.xml", {2024, 5, 1, 13, 45, second}, 0));
     names.insert(names.begin() + 2, ours.rbegin(), ours.rend());
-    EXPECT_EQ(BackupsToDelete(L"exe.xml", names, kBackupsKept), (std::vector<std::wstring>{ours[0], ours[1]}));
-    EXPECT_TRUE(BackupsToDelete(L"exe.xml", {ours[3], ours[4], L"exe.xml.bak"}, kBackupsKept).empty());
+    EXPECT_EQ(BackupsToDelete(L"exe.xml", names, kBackupsKept, ours[6]), (std::vector<std::wstring>{ours[0], ours[1]}));
+    EXPECT_EQ(BackupsToDelete(L"exe.xml", names, kBackupsKept, L""), (std::vector<std::wstring>{ours[0], ours[1]}));
+    EXPECT_TRUE(BackupsToDelete(L"exe.xml", {ours[3], ours[4], L"exe.xml.bak"}, kBackupsKept, ours[4]).empty());
+}
+
+// A clock once set ahead left five backups dated later than now: the one this rewrite made sorts
+// oldest of all, and still stays; of the others the oldest goes.
+TEST(ExeXmlBackups, TheBackupJustWrittenStaysWhenOthersAreDatedLater) {
+    std::vector<std::wstring> ahead;
+    for (int day = 1; day <= 5; ++day) ahead.push_back(BackupFileName(L"exe.xml", {2031, 3, day, 8, 0, 0}, 0));
+    const std::wstring now = BackupFileName(L"exe.xml", {2026, 12, 14, 10, 30, 0}, 0);
+    std::vector<std::wstring> names = ahead;
+    names.push_back(now);
+    EXPECT_EQ(BackupsToDelete(L"exe.xml", names, kBackupsKept, now), (std::vector<std::wstring>{ahead[0]}));
+    // Nothing written this time: the five newest stay, the older one goes.
+    EXPECT_EQ(BackupsToDelete(L"exe.xml", names, kBackupsKept, L""), (std::vector<std::wstring>{now}));
 }

@@ -70,13 +70,15 @@ TEST(ExeXmlCheck, OtherAddOnsStayAsTheyWereAndOursComesOrGoes) {
         {"a second entry of ours lost", Content({ours, ours}), Content({ours}), kInstall,
          ExeXmlVerdict::ProgramEntryNotAdded},
         {"ours removed", Content({weather, ours}), Content({weather}), kUninstall, ExeXmlVerdict::Kept},
-        {"the first of two of ours removed", Content({ours, weather, ours}), Content({weather, ours}), kUninstall,
+        {"both of ours removed", Content({ours, weather, oursOn}), Content({weather}), kUninstall,
          ExeXmlVerdict::Kept},
         {"siblings are others' entries on uninstall", Content({tamo, ours}), Content({}), kUninstall,
          ExeXmlVerdict::OtherEntriesChanged},
         {"ours not removed", Content({weather, ours}), Content({weather, ours}), kUninstall,
          ExeXmlVerdict::ProgramEntryNotRemoved},
-        {"both of ours removed", Content({ours, weather, ours}), Content({weather}), kUninstall,
+        {"one of two of ours left", Content({ours, weather, ours}), Content({weather, ours}), kUninstall,
+         ExeXmlVerdict::ProgramEntryNotRemoved},
+        {"nothing of ours to remove", Content({weather}), Content({weather}), kUninstall,
          ExeXmlVerdict::ProgramEntryNotRemoved},
     };
     for (const Case& c : cases) {

@@ -215,14 +215,17 @@ TEST(ExeXml, InstallReEnablesOrAppendsAndRemovesTheSiblings) {
     EXPECT_EQ(document.entries[3], NewLaunchAddonEntry(L"Korvane", L"D:\\Moved\\NuvikFlightSimX.exe"));
 }
 
-TEST(ExeXml, UninstallRemovesOnlyTheFirstEntryOfTheProgram) {
+// The simulator starts the program from any entry left: uninstall takes out every one.
+TEST(ExeXml, UninstallRemovesEveryEntryOfTheProgram) {
     ExeXmlDocument document;
-    document.entries = {Entry(L"a", kProgram), Entry(L"other", L"C:\\Other\\o.exe"), Entry(L"b", kProgram)};
+    document.entries = {Entry(L"a", kProgram), Entry(L"other", L"C:\\Other\\o.exe"),
+                        Entry(L"b", L"c:\\TOOLS\\nuvikflightsimx.exe", L"True"), Entry(L"c", kProgram)};
     EXPECT_TRUE(RemoveProgramEntry(document, kProgram));
-    EXPECT_EQ(Names(document), (std::vector<std::wstring>{L"<Name>other</Name>\n", L"<Name>b</Name>\n"}));
+    EXPECT_EQ(Names(document), (std::vector<std::wstring>{L"<Name>other</Name>\n"}));
+    EXPECT_FALSE(RemoveProgramEntry(document, kProgram));
     EXPECT_FALSE(RemoveProgramEntry(document, L"C:\\Never\\There.exe"));
     EXPECT_FALSE(RemoveProgramEntry(document, L""));  // an unknown program path matches nothing
-    EXPECT_EQ(document.entries.size(), 2u);
+    EXPECT_EQ(document.entries.size(), 1u);
 }
 
 TEST(ExeXml, SimConnectIniText) {
