@@ -86,13 +86,13 @@ struct Reader {
         if (services.report) services.report(problem);
     }
     bool Charge(size_t bytes, std::wstring_view what) const { return budget.Charge(bytes, what); }
-    // Once the budget is spent no image is loaded: the gauge is refused, and each one loaded
-    // would only add to what the refusal frees.
     bool LoadAndCharge(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha) const {
         if (!services.loadImage(image, path, axisX, axisY, alpha)) return false;
         Charge(image.pixels.pixels.capacity() * sizeof(uint32_t), L"images");
         return true;
     }
+    // Once the budget is spent no image is loaded: the gauge is refused, and each one loaded
+    // would only add to what the refusal frees.
     void LoadImage(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha) const {
         if (!services.loadImage || budget.Exceeded()) return;
         // An image already holding pixels refuses a second load: that is no missing file.
