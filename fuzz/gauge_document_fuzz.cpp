@@ -13,9 +13,12 @@
 //   6           blank character data (a space, a tab and a line feed)
 // A name token is one byte: 0xFF is followed by a raw text (below); any other byte k picks the
 // name kNames[k % size] written as is, in capitals, in small letters or in alternating case
-// (k / size % 4). A value token is one byte: 0xFF is followed by a raw text; any other byte k picks
-// kValues[k % size] (the huge digit runs among them are built once). A raw text is a length byte
-// (modulo 48) and that many bytes, each one character, so NULs and odd characters occur.
+// (k / size % 4). A value token is one byte: 0xFF is followed by a raw text; 0xFE by a byte n and
+// a plain value token (0xFF or a pick), the value repeated 2^(n % 21) times (a script of a
+// million characters from a few bytes); any other byte k picks kValues[k % size] (the huge digit
+// runs among them are built once). A raw text is a length byte (modulo 48) and that many bytes,
+// each one character, so NULs and odd characters occur. All repeated values together hold at
+// most as many characters as a gauge file may have bytes: the loader parses no larger file.
 // Elements nest at most 64 deep, as a parser limits nesting; deeper opens are read and dropped.
 //
 // The seeds in fuzz/corpus/gauge_document are written by fuzz/gauge_document_seeds.py, which
@@ -31,9 +34,11 @@
 #include <vector>
 
 #include "gauge/expression.h"
+#include "gauge/gauge_budget.h"
 #include "gauge/gauge_dialect.h"
 #include "gauge/gauge_geometry.h"
 #include "gauge/gauge_model.h"
+#include "gauge/gauge_text.h"
 #include "gauge/gauge_variables.h"
 #include "support/xml_node.h"
 #include "support/xml_tree_builder.h"
@@ -51,6 +56,10 @@ const wchar_t* const kNames[] = {
     // read in the simulator's dialect only (after the others, so the seeds keep their names)
     L"NonlinearityTable", L"NonlinearityEntry", L"ExpressionResult", L"ExpressionValue", L"DegreesValue",
     L"Radians", L"PointsTo", L"Size", L"Update", L"Macro", L"Keys",
+    // text, read in the simulator's dialect only
+    L"GaugeText", L"GaugeString", L"Text", L"String", L"FontHeight", L"FontWeight", L"FontColor",
+    L"BackgroundColor", L"Transparent", L"HorizontalAlign", L"VerticalAlign", L"Length", L"FontSize",
+    L"Color", L"Adjust", L"VerticalAdjust",
 };
 constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
 
@@ -72,6 +81,9 @@ std::vector<std::wstring> MakeValues() {
         L"(A:AIRSPEED INDICATED,knots)", L"(L:Var,number) 1 + (>L:Var,number)", L"(A:X,degrees) dgrd",
         L"1 if{ 2 } els{ 3 }", L"1e38 1e38 *", L"0 0 /", L"(E:SIMULATION TIME,second) 360 %",
         L"(P:Local time,seconds) -1 *", L"(L:Var,number) 0.2 +", L"pi 2 * neg", L"1e39",
+        // text
+        L"4096,4096", L"%((A:AIRSPEED INDICATED,knots))%!d! KT", L"%((L:Var,number))%!08.3f!", L"#FF8000",
+        L"0x00FF00", L"CENTER", L"BOTTOM", L"1 ",
     };
     for (const wchar_t* word : {L"North", L"EAST", L"south", L"yes"}) values.push_back(word);
     values.push_back(std::wstring(400, L'9'));
@@ -107,14 +119,44 @@ public:
         return name;
     }
     std::wstring Value(const std::vector<std::wstring>& values) {
+        if (m_at < m_size && m_data[m_at] == 0xFE) {
+            ++m_at;
+            const size_t times = size_t(1) << (Byte() % 21);
+            const std::wstring unit = PlainValue(values);
+            const size_t count = unit.empty() ? 0 : std::min(times, m_spareCharacters / unit.size());
+            m_spareCharacters -= count * unit.size();
+            std::wstring run;
+            run.reserve(count * unit.size());
+            for (size_t i = 0; i < count; ++i) run += unit;
+            return run;
+        }
+        return PlainValue(values);
+    }
+
+private:
+    std::wstring PlainValue(const std::vector<std::wstring>& values) {
         const uint8_t k = Byte();
         return k == 0xFF ? Raw() : values[k % values.size()];
     }
 
-private:
     const uint8_t* m_data;
     size_t m_size;
     size_t m_at = 0;
+    size_t m_spareCharacters = kGaugeFileMaximumBytes;
+};
+
+// Text drawn as a box of one colour: the pixels of the part asked for, so what the reader and the
+// drawing ask of a rasterizer costs here what it costs the platform's.
+class FakeRasterizer final : public IGaugeTextRasterizer {
+public:
+    PixelImage Rasterize(const std::wstring& text, const GaugeTextStyle& style, const PixelRect& part) override {
+        if (part.Empty() || part.left < 0 || part.top < 0 || part.right > style.width || part.bottom > style.height) {
+            std::abort();  // the drawing asks only for parts within the box
+        }
+        const int width = part.right - part.left, height = part.bottom - part.top;
+        const uint32_t colour = text.empty() ? 0 : 0xFF000000u | style.color;
+        return PixelImage{width, height, std::vector<uint32_t>(size_t(width) * size_t(height), colour)};
+    }
 };
 
 std::unique_ptr<CXmlNode> BuildTree(Input& input) {
@@ -217,6 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     services.trace = [&](const wchar_t* text) {
         if (trace.size() < 4096) trace += text;
     };
+    services.textRasterizer = std::make_shared<FakeRasterizer>();
 
     GaugeDocument document;
     document.dialect = pathAndDialect & 2 ? GaugeDialect::Fsx : GaugeDialect::Strict;
@@ -229,8 +272,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckImage(element->mask);
     }
 
-    // The frame, as the renderer draws it. Each element costs up to a 120 x 120 canvas: a dozen
-    // or so keep a run fast.
+    // The frame, as the renderer draws it: every element, in order, so nested elements find
+    // their parents drawn.
     PixelImage frame{kGaugeFrameWidth, kGaugeFrameHeight,
                      std::vector<uint32_t>(size_t(kGaugeFrameWidth) * kGaugeFrameHeight, 0x00336699u)};
     const auto [originX, originY] = GaugeFrameOrigin(document);
@@ -238,9 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CopyRegion(frame, document.background.pixels, originX, originY, 0, 0, document.background.Width(),
                    document.background.Height(), CopyMode::KeyNearBlack);
     }
-    const size_t drawn = std::min<size_t>(document.elements.size(), 16);
-    for (size_t i = 0; i < drawn; ++i) {
-        const CGaugeElement& element = *document.elements[i];
+    for (const auto& owned : document.elements) {
+        const CGaugeElement& element = *owned;
         GaugeExpressionContext context{&variables, false};
         const float angle = element.RotationAngle(context);
         if (!(angle >= 0 && angle <= 360)) std::abort();

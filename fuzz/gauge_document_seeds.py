@@ -31,8 +31,13 @@ def element(name, *children, text=None, **attributes):
     return out + b''.join(children) + bytes([3])
 
 
-def seed(image_seed, tree, without_folder=False):
-    return bytes([image_seed, 1 if without_folder else 0]) + tree
+def seed(image_seed, tree, without_folder=False, fsx=False):
+    return bytes([image_seed, (1 if without_folder else 0) | (2 if fsx else 0)]) + tree
+
+
+def repeated(value, power):
+    """A value token: the value repeated 2^power times."""
+    return bytes([0xFE, power, VALUES.index(value)])
 
 
 def older_gauge():
@@ -94,7 +99,24 @@ def extremes():
                    far)
 
 
+def hostile_text_boxes():
+    """Forty text boxes of 4096 x 4096: only what the canvas shows of each may be drawn and kept."""
+    box = element('Element', element('GaugeText', element('GaugeString', text='%((A:AIRSPEED INDICATED,knots))%!d! KT'),
+                                      element('Size', text='4096,4096')))
+    return element('SimBase.Document', element('SimGauge.Gauge', element('Size', text='100,100'), *[box] * 40))
+
+
+def hostile_nested_visibility():
+    """A script of a million characters over 500 nested elements: shared, and run once a frame."""
+    script = bytes([5]) + repeated('1 ', 19)
+    visibility = bytes([0, NAMES.index('Visibility')]) + script + bytes([3])
+    parent = bytes([0, NAMES.index('Element')]) + visibility + element('Element') * 500 + bytes([3])
+    return element('SimBase.Document', element('SimGauge.Gauge', element('Size', text='100,100'), parent))
+
+
 SEEDS = {
+    'fsx_text_boxes': seed(1, hostile_text_boxes(), fsx=True),
+    'fsx_nested_visibility': seed(1, hostile_nested_visibility(), fsx=True),
     'older_needle_scale_mouse': seed(1, older_gauge()),
     'older_second_image_seed': seed(7, older_gauge(), without_folder=True),
     'newer_rotation_shift_mouse': seed(1, newer_gauge()),

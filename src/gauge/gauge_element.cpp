@@ -53,10 +53,9 @@ const CGaugeImage& CGaugeElement::SelectedImage(GaugeExpressionContext& context)
 
 void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const {
     GaugeExpressionContext context{variables, false};  // one context for all the element's expressions
-    for (const std::wstring& enclosing : enclosingVisibility) {
-        if (!(Evaluate(*this, context, enclosing) > 0.1f)) return;
-    }
-    if (hasVisibility && !(Evaluate(*this, context, visibilityExpression) > 0.1f)) return;
+    shownInLastDraw = (!parent || parent->shownInLastDraw) &&
+                      (!hasVisibility || Evaluate(*this, context, visibilityExpression) > 0.1f);
+    if (!shownInLastDraw) return;
     const float angle = RotationAngle(context);
     const auto [dx, dy] = ShiftOffset(context);
     const CGaugeImage& picture = SelectedImage(context);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gauge/debug_gauge.h"
+#include "gauge/gauge_budget.h"
 #include "gauge/gauge_image.h"
 #include "gauge/gdi_text_rasterizer.h"
 #include "host/simconnect_context.h"
@@ -24,24 +25,32 @@ std::string NarrowEventName(const std::wstring& name) {
 }
 
 
-// What reading a gauge needs from the process: the image loader, the gauge's registry, the
-// simulator's client events, the system's text and the trace log; and, given a report, what the
-// author is told.
-GaugeLoadServices ProcessServices(GaugeVariables& variables, GaugeLoadReport* report) {
+// What a variable the registry did not know before keeps there: its entry in a map and its
+// values. Its name is charged with the script that names it.
+constexpr size_t kRegisteredVariableBytes = 128;
+
+// What reading a gauge needs from the process: the image loader, the gauge's registry (its
+// growth charged to the budget), the simulator's client events, the system's text and the trace
+// log; and, given a report, what the author is told.
+GaugeLoadServices ProcessServices(GaugeVariables& variables, GaugeLoadReport* report, GaugeBudget& budget) {
     GaugeLoadServices services;
     services.loadImage = LoadGaugeImage;
     if (report) {
         services.imageMissing = [report](const std::wstring& path) { report->missingImages.push_back(path); };
         services.report = [report](const std::wstring& problem) { report->problems.push_back(problem); };
     }
-    services.registerExpression = [&variables](const std::wstring& expression, GaugeDialect dialect) {
+    services.registerExpression = [&variables, &budget](const std::wstring& expression, GaugeDialect dialect) {
+        const size_t before = size_t(variables.Count()) + variables.LocalVariables().size();
         RegisterGaugeExpression(dialect, variables, expression);
+        const size_t added = size_t(variables.Count()) + variables.LocalVariables().size() - before;
+        budget.Charge(added * kRegisteredVariableBytes + expression.size() * sizeof(wchar_t), L"variables");
     };
     services.mapClientEvent = [](const std::wstring& name) {
         return static_cast<int32_t>(GetSimConnectContext().MapClientEvent(NarrowEventName(name).c_str()));
     };
     services.trace = [](const wchar_t* text) { TraceMessage(L"%s", text); };
     services.textRasterizer = std::make_shared<CGdiTextRasterizer>();
+    services.budget = &budget;
     return services;
 }
 
@@ -67,6 +76,16 @@ std::wstring XmlProblem(const XmlParseError& error) {
 
 bool LoadGaugeFromFile(GaugeDocument& document, GaugeVariables& variables, const std::wstring& path,
                        GaugeLoadReport* report) {
+    // The parsed tree takes many times the file's size, so a file too large is not parsed at all.
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes) &&
+        ((uint64_t(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow) > kGaugeFileMaximumBytes) {
+        const std::wstring reason = L"the file is larger than " + std::to_wstring(kGaugeFileMaximumBytes >> 20) +
+                                    L" MB; it is not loaded";
+        TraceMessage(L"Gauge refused: %s\n", reason.c_str());
+        if (report) report->problems.push_back(reason);
+        return false;
+    }
     std::unique_ptr<CXmlNode> root;
     XmlParseError error;
     if (!LoadXmlFile(path, root, &error)) {
@@ -78,11 +97,13 @@ bool LoadGaugeFromFile(GaugeDocument& document, GaugeVariables& variables, const
         if (report) report->problems.push_back(L"the document holds no element");
         return false;
     }
-    return ReadGaugeDocument(*root, path, document, ProcessServices(variables, report));
+    GaugeBudget budget;
+    return ReadGaugeDocument(*root, path, document, ProcessServices(variables, report, budget));
 }
 
 std::wstring DebugGaugeFolder() { return GetDirectoryPart(GetProgramPath(), false) + L"\\DebugGauge"; }
 
 void LoadDebugGauge(GaugeDocument& document, GaugeVariables& variables, GaugeLoadReport* report) {
-    AddDebugGaugeAsFallback(document, DebugGaugeFolder(), ProcessServices(variables, report));
+    GaugeBudget budget;
+    AddDebugGaugeAsFallback(document, DebugGaugeFolder(), ProcessServices(variables, report, budget));
 }

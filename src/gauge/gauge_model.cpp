@@ -6,7 +6,9 @@
 #include <tuple>
 
 #include "gauge/fsx_nonlinearity.h"
+#include "gauge/gauge_budget.h"
 #include "gauge/gauge_model_fsx.h"
+#include "gauge/gauge_text.h"
 #include "gauge/gauge_text_reader.h"
 #include "support/ascii_case.h"
 #include "support/xml_node.h"
@@ -37,10 +39,28 @@ std::pair<float, float> NewerAxis(const CXmlNode& image) {
 // How deep elements may nest: deeper ones are skipped, so a hostile file cannot exhaust the stack.
 constexpr int kMaximumElementNesting = 32;
 
-// The state of reading one file: the document, its services, and the sizes read so far.
+// What an element keeps beyond its own size, but for its images (charged as they load) and
+// its text (which says what it keeps).
+size_t HeldBytes(const CGaugeElement& element) {
+    size_t bytes = 0;
+    for (const std::wstring* text : {&element.visibilityExpression, &element.shiftExpression,
+                                     &element.rotationExpression, &element.selectExpression}) {
+        bytes += text->capacity() * sizeof(wchar_t);
+    }
+    return bytes + element.nonlinearity.capacity() * sizeof(NonlinearityPoint) +
+           element.selectCases.capacity() * sizeof(CGaugeElement::SelectCase);
+}
+
+size_t HeldBytes(const ArrowActionPair& pair) {
+    return sizeof pair + (pair.up.script.capacity() + pair.down.script.capacity()) * sizeof(wchar_t);
+}
+
+// The state of reading one file: the document, its services, what it may keep, and the sizes
+// read so far.
 struct Reader {
     GaugeDocument& document;
     const GaugeLoadServices& services;
+    GaugeBudget& budget;
     std::wstring fileFolder;        // of the gauge file
     int32_t originX = 0, originY = 0;  // where the element being read is placed from: its parent's position
 
@@ -65,11 +85,19 @@ struct Reader {
     void Report(const std::wstring& problem) const {
         if (services.report) services.report(problem);
     }
+    bool Charge(size_t bytes, std::wstring_view what) const { return budget.Charge(bytes, what); }
+    bool LoadAndCharge(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha) const {
+        if (!services.loadImage(image, path, axisX, axisY, alpha)) return false;
+        Charge(image.pixels.pixels.capacity() * sizeof(uint32_t), L"images");
+        return true;
+    }
+    // Once the budget is spent no image is loaded: the gauge is refused, and each one loaded
+    // would only add to what the refusal frees.
     void LoadImage(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha) const {
-        if (!services.loadImage) return;
+        if (!services.loadImage || budget.Exceeded()) return;
         // An image already holding pixels refuses a second load: that is no missing file.
         const bool held = image.loaded;
-        if (!services.loadImage(image, path, axisX, axisY, alpha) && !held && services.imageMissing) {
+        if (!LoadAndCharge(image, path, axisX, axisY, alpha) && !held && services.imageMissing) {
             services.imageMissing(path);
         }
     }
@@ -77,9 +105,10 @@ struct Reader {
     // the first that loads wins; one that loads nowhere is missing from "1024", as in the other.
     void LoadOlderImage(CGaugeImage& image, const CXmlNode& node, float axisX, float axisY, bool alpha) const {
         if (!Fsx() || !services.loadImage || image.loaded) return LoadImage(image, ImagePath(node), axisX, axisY, alpha);
+        if (budget.Exceeded()) return;
         const std::wstring* name = node.GetAttribute(L"Name");
         for (const std::wstring& path : OlderImageCandidates(fileFolder, name ? *name : std::wstring())) {
-            if (services.loadImage(image, path, axisX, axisY, alpha)) return;
+            if (LoadAndCharge(image, path, axisX, axisY, alpha)) return;
         }
         if (services.imageMissing) services.imageMissing(ImagePath(node));
     }
@@ -93,7 +122,7 @@ struct Reader {
     template <typename ReadPart>
     void ReadArrowPairs(const CXmlNode& mouse, std::wstring_view areaName, const ReadPart& readPart) {
         bool error = false;
-        for (size_t i = 0; i < mouse.ChildCount(); ++i) {
+        for (size_t i = 0; i < mouse.ChildCount() && !budget.Exceeded(); ++i) {
             const CXmlNode& area = *mouse.Child(i);
             if (!Is(area, areaName)) continue;
             ArrowActionPair pair;
@@ -105,29 +134,32 @@ struct Reader {
                 for (size_t k = 0; k < inner.ChildCount(); ++k) readPart(*inner.Child(k), up, action, error);
                 (up ? pair.up : pair.down) = action;  // a later inner area for the same slot replaces it
             }
-            if (!error) document.arrowPairs.push_back(pair);
+            if (!error && Charge(HeldBytes(pair), L"mouse areas")) document.arrowPairs.push_back(pair);
         }
     }
 
     // One element of the gauge; then, in the simulator's dialect, the elements nested in it, each
     // after its parent, placed from the parent's position and hidden with it.
-    void AddElement(const CXmlNode& node, bool older, std::vector<std::wstring> enclosing, int depth = 0) {
+    void AddElement(const CXmlNode& node, bool older, const CGaugeElement* parent, int depth = 0) {
+        if (!Charge(sizeof(CGaugeElement), L"elements")) return;
         auto owned = std::make_unique<CGaugeElement>(document.background.Width(), document.background.Height());
         CGaugeElement& element = *owned;
         element.dialect = document.dialect;
         element.x = originX;
         element.y = originY;
-        element.enclosingVisibility = enclosing;
+        element.parent = parent;
         if (older) {
             ReadOlderElement(node, element);
         } else {
             ReadNewerElement(node, element);
         }
         document.elements.push_back(std::move(owned));
+        if (!Charge(HeldBytes(element), L"elements") || (element.text && !Charge(element.text->HeldBytes(), L"text"))) {
+            return;
+        }
         if (!Fsx()) return;
-        if (element.hasVisibility) enclosing.push_back(element.visibilityExpression);
         const int32_t parentX = originX, parentY = originY;
-        for (size_t i = 0; i < node.ChildCount(); ++i) {
+        for (size_t i = 0; i < node.ChildCount() && !budget.Exceeded(); ++i) {
             const CXmlNode& child = *node.Child(i);
             if (!Is(child, L"Element")) continue;
             if (depth + 1 >= kMaximumElementNesting) {
@@ -137,7 +169,7 @@ struct Reader {
             }
             originX = element.x;
             originY = element.y;
-            AddElement(child, older, enclosing, depth + 1);
+            AddElement(child, older, &element, depth + 1);
         }
         originX = parentX;
         originY = parentY;
@@ -162,13 +194,13 @@ struct Reader {
 
 bool Reader::ReadOlder(const CXmlNode& gauge) {
     bool result = true;
-    for (size_t i = 0; i < gauge.ChildCount(); ++i) {
+    for (size_t i = 0; i < gauge.ChildCount() && !budget.Exceeded(); ++i) {
         const CXmlNode& child = *gauge.Child(i);
         if (Is(child, L"Image")) {
             LoadOlderImage(document.background, child, 0, 0, false);
             if (const std::wstring* sizes = child.GetAttribute(L"ImageSizes")) ReadImageSizes(*sizes, document);
         } else if (Is(child, L"Element")) {
-            AddElement(child, true, {});
+            AddElement(child, true, nullptr);
         } else if (Is(child, L"Mouse")) {
             ReadOlderMouse(child);
         } else if (Fsx()) {
@@ -311,14 +343,14 @@ void Reader::ReadOlderMouse(const CXmlNode& mouse) {
 }
 
 void Reader::ReadNewerGauge(const CXmlNode& gauge) {
-    for (size_t i = 0; i < gauge.ChildCount(); ++i) {
+    for (size_t i = 0; i < gauge.ChildCount() && !budget.Exceeded(); ++i) {
         const CXmlNode& child = *gauge.Child(i);
         if (Is(child, L"FloatPosition")) {
             ReadGaugePair(child.Text());  // read and not used
         } else if (Is(child, L"Image")) {
             LoadImage(document.background, ImagePath(child), 0, 0, false);
         } else if (Is(child, L"Element")) {
-            AddElement(child, false, {});
+            AddElement(child, false, nullptr);
         } else if (Fsx() && Is(child, L"Size")) {
             const auto [width, height] = ReadGaugePair(child.Text());
             document.canvasWidth = TruncateToInt32(width);
@@ -477,9 +509,10 @@ int32_t TruncateToInt32(float value) {
     return static_cast<int32_t>(value);
 }
 
-bool ReadGaugeDocument(const CXmlNode& root, const std::wstring& path, GaugeDocument& document,
-                       const GaugeLoadServices& services) {
-    Reader reader{document, services, FolderOf(path)};
+namespace {
+
+bool ReadRoot(Reader& reader, const CXmlNode& root, const std::wstring& path) {
+    GaugeDocument& document = reader.document;
     if (Is(root, L"Gauge")) {
         const std::wstring* name = root.GetAttribute(L"Name");
         document.name = name ? *name : std::wstring();
@@ -490,7 +523,7 @@ bool ReadGaugeDocument(const CXmlNode& root, const std::wstring& path, GaugeDocu
     }
     if (Is(root, L"SimBase.Document")) {
         document.folder = FolderOf(path);
-        for (size_t i = 0; i < root.ChildCount(); ++i) {
+        for (size_t i = 0; i < root.ChildCount() && !reader.budget.Exceeded(); ++i) {
             if (Is(*root.Child(i), L"SimGauge.Gauge")) reader.ReadNewerGauge(*root.Child(i));
         }
         if (reader.Fsx()) SetFsxCanvas(document);
@@ -498,5 +531,22 @@ bool ReadGaugeDocument(const CXmlNode& root, const std::wstring& path, GaugeDocu
     }
     reader.Trace(L"Invalid Node Parsing Gauge File\n");
     reader.Report(L"the root element is <" + root.Name() + L">; a gauge file's root is <Gauge> or <SimBase.Document>");
+    return false;
+}
+
+}  // namespace
+
+bool ReadGaugeDocument(const CXmlNode& root, const std::wstring& path, GaugeDocument& document,
+                       const GaugeLoadServices& services) {
+    GaugeBudget ownBudget;
+    Reader reader{document, services, services.budget ? *services.budget : ownBudget, FolderOf(path)};
+    const bool read = ReadRoot(reader, root, path);
+    if (!reader.budget.Exceeded()) return read;
+    // Nothing of a refused gauge is kept: the caller draws the built-in gauge in its place.
+    const GaugeDialect dialect = document.dialect;
+    document = GaugeDocument();
+    document.dialect = dialect;
+    reader.Trace((L"Gauge refused: " + reader.budget.Reason() + L"\n").c_str());
+    reader.Report(reader.budget.Reason());
     return false;
 }

@@ -15,6 +15,7 @@
 
 class CGaugeText;
 class CXmlNode;
+class GaugeBudget;
 class GaugeVariables;
 class IGaugeTextRasterizer;
 struct GaugeExpressionContext;
@@ -88,10 +89,10 @@ struct CGaugeElement {
     float rotationMaximum = 1000000;
     std::vector<NonlinearityPoint> nonlinearity;  // one table for the shift and the rotation
     // The simulator's dialect only: where the needle points in its image (a bearing, 90 = east),
-    // the visibility expressions of the elements it is nested in (outermost first; each must hold
-    // as well as its own), and a choice of images by value in place of its one image.
+    // the element it is nested in (null for none; the document holds both and draws the parent
+    // first), and a choice of images by value in place of its one image.
     float pointsTo = 90;
-    std::vector<std::wstring> enclosingVisibility;
+    const CGaugeElement* parent = nullptr;
     struct SelectCase {
         float value;
         CGaugeImage image;
@@ -100,12 +101,18 @@ struct CGaugeElement {
     std::wstring selectExpression;
     std::vector<SelectCase> selectCases;
     std::shared_ptr<CGaugeText> text;              // null for none (gauge/gauge_text.h)
+    // Whether the element's last draw found it and every element it is nested in visible. Its
+    // nested elements, drawn after it in the same frame, read this in place of evaluating the
+    // parent's script again: a long script shared by many children is run once per frame.
+    mutable bool shownInLastDraw = false;
 
-    // One frame of the element: its expressions evaluated on one context (enclosing visibility,
-    // visibility, rotation, shift, selection, in that order) against the variables (they send no client events: a frame is drawn
-    // on the render thread, and a gauge asking for one every frame would flood the simulator), the image turned or slid on a black canvas of
-    // its own, the mask over it, and the canvas copied onto the frame at the gauge's origin; then
-    // its text, if any, over the frame (so it may be black), evaluated on the same context.
+    // One frame of the element: hidden when its parent was (shownInLastDraw), then its
+    // expressions evaluated on one context (visibility, rotation, shift, selection, in that
+    // order) against the variables (they send no client events: a frame is drawn on the render
+    // thread, and a gauge asking for one every frame would flood the simulator), the image turned
+    // or slid on a black canvas of its own, the mask over it, and the canvas copied onto the
+    // frame at the gauge's origin; then its text, if any, over the frame (so it may be black),
+    // evaluated on the same context. Draws of one document are serialised by the caller.
     void DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const;
     float RotationAngle(GaugeExpressionContext& context) const;                // degrees, 0 ... 360
     std::pair<float, float> ShiftOffset(GaugeExpressionContext& context) const;  // pixels
@@ -152,11 +159,15 @@ struct GaugeLoadServices {
     std::function<void(const std::wstring& problem)> report;
     // Draws the text of elements; without one, text is not read.
     std::shared_ptr<IGaugeTextRasterizer> textRasterizer;
+    // What the read may keep (gauge/gauge_budget.h), charged by the reader and by whoever
+    // registers its expressions; without one the read keeps a budget of its own.
+    GaugeBudget* budget = nullptr;
 };
 
 // Reads a parsed gauge file (of the file at path) into the document: the older format (root
 // "Gauge") or the newer one (root "SimBase.Document"). False when the caller should fall back to
-// the built-in gauge; what was read before stays in the document.
+// the built-in gauge; what was read before stays in the document, unless the read went over its
+// budget: then the document is emptied, and the reason traced and reported.
 bool ReadGaugeDocument(const CXmlNode& root, const std::wstring& path, GaugeDocument& document,
                        const GaugeLoadServices& services);
 

@@ -31,14 +31,15 @@ struct GaugeTextStyle {
     bool operator==(const GaugeTextStyle&) const = default;
 };
 
-// Turns one line of text into the pixels of its box.
+// Turns one line of text into the pixels of a part of its box.
 class IGaugeTextRasterizer {
 public:
     virtual ~IGaugeTextRasterizer() = default;
-    // style.width x style.height pixels (none when either is not positive): 0xFF000000 | colour
-    // where the letters or the background are, 0 (fully transparent) elsewhere; an alpha between
-    // covers as 0xFF does. Text beyond the box is cut off.
-    virtual PixelImage Rasterize(const std::wstring& text, const GaugeTextStyle& style) = 0;
+    // The pixels of the box (style.width x style.height) within part, which lies inside the box
+    // (none when it is empty): 0xFF000000 | colour where the letters or the background are, 0
+    // (fully transparent) elsewhere; an alpha between covers as 0xFF does. Text beyond the box is
+    // cut off. Only the part is drawn and held: a box may be far larger than what is seen of it.
+    virtual PixelImage Rasterize(const std::wstring& text, const GaugeTextStyle& style, const PixelRect& part) = 0;
 };
 
 class CGaugeText {
@@ -48,10 +49,13 @@ public:
 
     const std::wstring& GaugeString() const { return m_gaugeString; }
     const GaugeTextStyle& Style() const { return m_style; }
+    // The most memory the text keeps: its string, and the pixels of a box cut to the frame.
+    size_t HeldBytes() const;
 
     // Shows the string's text with its top-left corner at (x, y) of the gauge's canvas
     // (canvasWidth x canvasHeight, whose corner is at (originX, originY) of the frame): the
     // covered pixels replace the frame's colour, and nothing falls outside the canvas or frame.
+    // Only the part of the box within both is drawn and kept.
     // Not thread-safe: the kept text and pixels change here, so the caller serialises the draws
     // of one element (the gauge page draws under its render lock, on one render thread).
     void Draw(PixelImage& frame, int originX, int originY, int x, int y, int canvasWidth, int canvasHeight,
@@ -63,5 +67,6 @@ private:
     const std::shared_ptr<IGaugeTextRasterizer> m_rasterizer;  // never null
     bool m_rasterized = false;
     std::wstring m_shown;  // the text m_pixels shows
+    PixelRect m_part;      // the part of the box m_pixels holds
     PixelImage m_pixels;
 };

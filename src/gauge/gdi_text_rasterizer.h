@@ -7,7 +7,7 @@
 class CGdiTextRasterizer final : public IGaugeTextRasterizer {
 public:
     // One line in the style's font (its face, cell height and weight), aligned in the box by
-    // the style; an empty image when the system cannot draw it. Holds nothing between calls, so
-    // calls from several threads need no lock.
-    PixelImage Rasterize(const std::wstring& text, const GaugeTextStyle& style) override;
+    // the style, the part of the box drawn; an empty image when the system cannot draw it. Holds
+    // nothing between calls, so calls from several threads need no lock.
+    PixelImage Rasterize(const std::wstring& text, const GaugeTextStyle& style, const PixelRect& part) override;
 };

@@ -223,6 +223,33 @@ TEST_F(GaugeTool, AGaugeThatCannotBeLoadedDrawsTheBuiltInOneUnmoved) {
     }
 }
 
+// A gauge that would take more memory than a gauge may is refused whole, with its reason, and the
+// built-in gauge is drawn: sixty text boxes of 4096 x 4096 (each kept at most at the frame's
+// size), and a file too large to be parsed at all.
+TEST_F(GaugeTool, AGaugeOverItsMemoryBudgetIsRefused) {
+    CopyFixtures();
+    {
+        std::ofstream large{fs::path(Folder() + L"\\large.xml"), std::ios::binary};
+        large << "<SimBase.Document><SimGauge.Gauge><Element><Visibility>1</Visibility></Element>"
+              << std::string(1100000, ' ') << "</SimGauge.Gauge></SimBase.Document>";
+    }
+    const struct {
+        const wchar_t* gauge;
+        const char* reason;
+    } cases[] = {
+        {L"too-much-text.xml", "too-much-text.xml: the gauge needs more than 16 MB of memory (at its text); it is not loaded"},
+        {L"large.xml", "large.xml: the file is larger than 1 MB; it is not loaded"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring output = Folder() + L"\\" + fs::path(c.gauge).stem().wstring() + L".png";
+        const ToolRun run = RunTool(L"render " + std::wstring(c.gauge) + L" \"" + output + L"\" --dialect fsx");
+        EXPECT_EQ(run.exitCode, 1u) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("the built-in gauge is drawn in its place"), std::string::npos) << run.err;
+        EXPECT_EQ(CompareFrames(output, kFrames + L"\\debug_at_rest.png"), "") << c.reason;
+    }
+}
+
 // What an author sees when a gauge or an expression is not what it should be: the exit code, the
 // words on standard error that say what and where, and whether a frame was written all the same.
 TEST_F(GaugeTool, ProblemsAreNamedOnStandardError) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "gauge/fsx_nonlinearity.h"
 #include "gauge/gauge_model.h"
 #include "gauge/gauge_model_fsx.h"
+#include "gauge/gauge_variables.h"
 #include "tests/unit/gauge_tree_fixture.h"
 
 namespace {
@@ -249,20 +251,16 @@ TEST(GaugeModelFsx, NestedElementsFollowTheirParents) {
         EXPECT_TRUE(Read(root, document, fake)) << older;
         const struct {
             int x, y;
-            std::vector<std::wstring> enclosing;
+            int parent;  // index, -1 for none
         } expected[] = {
-            {10, 20, {}},
-            {11, 22, {L"(L:On, bool)"}},
-            {111, 122, {L"(L:On, bool)"}},
-            {112, 123, {L"(L:On, bool)", L"(L:Lit, bool)"}},
-            {5, 25, {L"(L:On, bool)"}},
-            {3, 3, {}},
+            {10, 20, -1}, {11, 22, 0}, {111, 122, 1}, {112, 123, 2}, {5, 25, 0}, {3, 3, -1},
         };
         ASSERT_EQ(document.elements.size(), std::size(expected)) << older;
         for (size_t i = 0; i < std::size(expected); ++i) {
             const CGaugeElement& e = *document.elements[i];
             EXPECT_EQ(std::make_pair(e.x, e.y), std::make_pair(expected[i].x, expected[i].y)) << older << " " << i;
-            EXPECT_EQ(e.enclosingVisibility, expected[i].enclosing) << older << " " << i;
+            const CGaugeElement* parent = expected[i].parent < 0 ? nullptr : document.elements[size_t(expected[i].parent)].get();
+            EXPECT_EQ(e.parent, parent) << older << " " << i;
         }
 
         FakeServices strictFake;
@@ -324,31 +322,67 @@ TEST(GaugeModelFsx, SelectReadsItsCasesInBothFormats) {
 }
 
 // Drawing: the case whose value the expression gives, nothing when none has it, and nothing at
-// all while an enclosing element is hidden.
+// all while an element it is nested in is hidden.
 TEST(GaugeModelFsx, SelectedCaseAndEnclosingVisibilityDraw) {
     const struct {
         const char* what;
         const wchar_t* select;
-        std::vector<std::wstring> enclosing;
-        uint32_t drawn;  // at (0, 0) of the frame; 0 for nothing
+        std::vector<std::wstring> enclosing;  // outermost first
+        uint32_t drawn;                       // at (0, 0) of the frame; 0 for nothing
     } cases[] = {
         {"case 1", L"0.5 2 *", {}, 0x00FF00},
         {"case 2", L"2", {}, 0x0000FF},
         {"no case", L"1.5", {}, 0},
         {"enclosing shown", L"2", {L"1", L"3 2 >"}, 0x0000FF},
         {"enclosing hidden", L"2", {L"1", L"2 3 >"}, 0},
+        {"outermost hidden", L"2", {L"0", L"1"}, 0},
     };
     for (const auto& c : cases) {
+        std::vector<std::unique_ptr<CGaugeElement>> parents;
+        for (const std::wstring& visibility : c.enclosing) {
+            parents.push_back(std::make_unique<CGaugeElement>(4, 4));
+            parents.back()->dialect = GaugeDialect::Fsx;
+            parents.back()->hasVisibility = true;
+            parents.back()->visibilityExpression = visibility;
+            if (parents.size() > 1) parents.back()->parent = parents[parents.size() - 2].get();
+        }
         CGaugeElement element(4, 4);
         element.dialect = GaugeDialect::Fsx;
         element.hasSelect = true;
         element.selectExpression = c.select;
         element.selectCases.push_back({1, Solid(2, 2, 0x00FF00)});
         element.selectCases.push_back({2, Solid(2, 2, 0x0000FF)});
-        element.enclosingVisibility = c.enclosing;
+        element.parent = parents.empty() ? nullptr : parents.back().get();
         PixelImage frame{8, 8, std::vector<uint32_t>(64, 0)};
+        for (const auto& parent : parents) parent->DrawElement(frame, 0, 0, nullptr);
         element.DrawElement(frame, 0, 0, nullptr);
         EXPECT_EQ(frame.pixels[0], c.drawn) << c.what;
+    }
+}
+
+// A parent's script runs once a frame, however many elements it holds: each of them used to run
+// it again (and keep a copy of it), so a long script with many children cost their product.
+TEST(GaugeModelFsx, AParentsVisibilityRunsOncePerFrame) {
+    for (const bool older : {true, false}) {
+        N parent{L"Element", {}, L"", {Text(older ? L"Visible" : L"Visibility",
+                                            L"(L:Runs, number) 1 + (>L:Runs, number) (L:On, bool)")}};
+        N middle{L"Element", {}, L"", {}};
+        for (int i = 0; i < 3; ++i) middle.children.push_back({L"Element", {}, L"", {}});
+        parent.children.push_back(middle);
+        parent.children.push_back({L"Element", {}, L"", {}});
+        FakeServices fake;
+        GaugeDocument document;
+        Read(older ? N{L"Gauge", {}, L"", {parent}} : Newer({parent}), document, fake);
+        ASSERT_EQ(document.elements.size(), 6u) << older;
+        GaugeVariables variables;
+        for (const float on : {1.0f, 0.0f}) {
+            variables.Set(L'L', L"On", L"", on);
+            variables.Set(L'L', L"Runs", L"", 0);
+            PixelImage frame{8, 8, std::vector<uint32_t>(64, 0)};
+            for (const auto& element : document.elements) element->DrawElement(frame, 0, 0, &variables);
+            EXPECT_EQ(variables.Get(L'L', L"Runs", L"number"), 1.0f) << older << " on " << on;
+            for (const auto& element : document.elements) EXPECT_EQ(element->shownInLastDraw, on > 0) << older;
+        }
     }
 }
 

@@ -40,17 +40,22 @@ void Build(const N& description, CXmlNode& node) {
     for (const N& child : description.children) Build(child, *node.AddChild());
 }
 
-// Draws a box of the style's size in its colour, all opaque but the bottom row; records each call.
+// Draws the part of a box of the style's size in its colour, all opaque but the box's bottom
+// row; records each call.
 class FakeRasterizer final : public IGaugeTextRasterizer {
 public:
-    PixelImage Rasterize(const std::wstring& text, const GaugeTextStyle& style) override {
+    PixelImage Rasterize(const std::wstring& text, const GaugeTextStyle& style, const PixelRect& part) override {
         calls.push_back({text, style});
-        PixelImage image{style.width, style.height,
-                         std::vector<uint32_t>(size_t(style.width) * size_t(style.height), 0xFF000000u | style.color)};
-        for (int x = 0; x < style.width; ++x) image.pixels[size_t(style.height - 1) * size_t(style.width) + x] = 0;
+        parts.push_back(part);
+        const int width = part.right - part.left, height = part.bottom - part.top;
+        PixelImage image{width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0xFF000000u | style.color)};
+        if (part.bottom == style.height) {
+            for (int x = 0; x < width; ++x) image.pixels[size_t(height - 1) * size_t(width) + x] = 0;
+        }
         return image;
     }
     std::vector<std::pair<std::wstring, GaugeTextStyle>> calls;
+    std::vector<PixelRect> parts;
 };
 
 struct Loaded {
@@ -314,6 +319,40 @@ TEST(GaugeText, PlacedAtThePositionWithinTheCanvasAndTheFrame) {
                 ASSERT_EQ(At(frame, x, y), lit ? 0xFF0000u : 0x123456u) << c.what << " at " << x << "," << y;
             }
         }
+    }
+}
+
+// Only what can be seen of a box is drawn and kept: the part within the canvas and the frame,
+// however large the box (a few lines of a file would otherwise hold gigabytes).
+TEST(GaugeText, OnlyThePartWithinTheCanvasAndTheFrameIsDrawn) {
+    const struct {
+        const char* what;
+        int originX, originY;  // of the 100 x 80 canvas in the frame
+        const wchar_t* position;
+        const wchar_t* size;
+        PixelRect part;  // asked of the rasterizer, in the box's pixels; empty for no call
+    } cases[] = {
+        {"inside", 200, 30, L"10,20", L"4,3", {0, 0, 4, 3}},
+        {"huge box, cut at the canvas", 200, 30, L"10,20", L"4096,4096", {0, 0, 90, 60}},
+        {"huge box, cut at the frame", 260, 200, L"10,20", L"4096,4096", {0, 0, 50, 20}},
+        {"huge box from above and left", -30, -40, L"-1000,-1000", L"4096,4096", {1030, 1040, 1100, 1080}},
+        {"outside the frame", 320, 30, L"10,20", L"4096,4096", {}},
+    };
+    for (const auto& c : cases) {
+        Loaded loaded;
+        Read(NewerGauge({{L"GaugeString", {}, L"%(1)", {}}, {L"Size", {}, c.size, {}}}, c.position), loaded);
+        GaugeVariables variables;
+        PixelImage frame = Frame();
+        loaded.document.elements[0]->DrawElement(frame, c.originX, c.originY, &variables);
+        if (c.part.Empty()) {
+            EXPECT_TRUE(loaded.rasterizer->parts.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(loaded.rasterizer->parts.size(), 1u) << c.what;
+        const PixelRect& part = loaded.rasterizer->parts[0];
+        EXPECT_EQ(std::vector<int>({part.left, part.top, part.right, part.bottom}),
+                  std::vector<int>({c.part.left, c.part.top, c.part.right, c.part.bottom}))
+            << c.what;
     }
 }
 
