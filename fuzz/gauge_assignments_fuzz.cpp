@@ -4,6 +4,7 @@
 // back to exactly that serial.
 //
 // The input is the element tree of fuzz/fuzz_tree.h, whose root stands for the file's root.
+// The seeds in fuzz/corpus/gauge_assignments are written by fuzz/tree_seeds.py.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 // what they promise (positive frame periods, files of a package inside it, first binding wins).
 //
 // The input is the element tree of fuzz/fuzz_tree.h, whose root stands for the file's root.
+// The seeds in fuzz/corpus/plugin_pages are written by fuzz/tree_seeds.py.
 #include <algorithm>
 #include <array>
 #include <bit>

@@ -8,6 +8,7 @@
 // Input: a stream of tokens, one byte each. A byte below 0xE0 is the word kWords[k % size]
 // followed by a space; 0xE0 ... 0xFE pick a separator or mark from kMarks; 0xFF is followed by a
 // length byte (modulo 32) and that many raw bytes.
+// The seeds in fuzz/corpus/scenario are written by fuzz/scenario_seeds.py.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

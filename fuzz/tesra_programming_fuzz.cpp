@@ -5,6 +5,7 @@
 //
 // Input: a byte picking the panel's serial, a byte picking the simulator's record, then the
 // element tree of fuzz/fuzz_tree.h.
+// The seeds in fuzz/corpus/tesra_programming are written by fuzz/tree_seeds.py.
 #include <array>
 #include <cstddef>
 #include <cstdint>
