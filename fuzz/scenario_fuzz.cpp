@@ -117,11 +117,12 @@ void CheckLabel(const std::string& label) {
     if (back->size() < label.size() && *back != label) std::abort();
 }
 
+// Lines come numbered in order, without their line ends (a CR before a CR LF is the line's own),
+// never blank or a comment.
 void CheckLines(const std::string& text) {
     int last = 0;
     ForEachScenarioLine(text, [&](int number, const std::string& line) {
         if (number <= last || line.find('\n') != std::string::npos) std::abort();
-        if (!line.empty() && line.back() == '\r') std::abort();
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') std::abort();
         last = number;

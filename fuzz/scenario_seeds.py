@@ -37,6 +37,7 @@ SEEDS = {
                             "3 snapshot \"unclosed\n4294967296 pause\n  # only a comment\n"
                             "4294967295 panel radio2 knob inner +100\n5 set \"X\" 1e999\n",
     "knob_turn_at_the_clock_end": "4294967295 panel radio2 knob inner +100\n",
+    "crs_of_their_own": "0 run\r\r\n0 display text1 plug\r\r\n0 snapshot \"cr\"\r\r\n\r\r\n0 panel radio1 plug\r\n",
     "labels": "0 snapshot \"\xc3\xa9t\xc3\xa9\"\n1 snapshot \"\xff\x01\"  # odd bytes\n2 snapshot \"\" x\n",
 }
 
