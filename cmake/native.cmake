@@ -3,9 +3,11 @@ set(NUVIK_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-o
 foreach(target nuvik_core nuvik_sim_model gtest gtest_main gmock)
   target_compile_options(${target} PRIVATE ${NUVIK_SANITIZE})
 endforeach()
-# The fuzz targets link the core: with coverage instrumentation in it, libFuzzer sees its branches.
+# The fuzz targets link the core and the emulators' scenario readers: with coverage
+# instrumentation in them, libFuzzer sees their branches.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(nuvik_core PRIVATE -fsanitize=fuzzer-no-link)
+  target_compile_options(nuvik_sim_model PRIVATE -fsanitize=fuzzer-no-link)
 endif()
 
 add_executable(nuvik_core_tests ${NUVIK_CORE_TESTS})
@@ -71,3 +73,9 @@ nuvik_fuzz_target(gauge_document fuzz/gauge_document_fuzz.cpp nuvik_core)
 # --- gauge text ---
 nuvik_fuzz_target(gauge_string fuzz/gauge_string_fuzz.cpp nuvik_core)
 # --- end of gauge text ---
+# --- PluginPages.xml, TesraProgramming.xml, OptalGuages.xml and scenario files ---
+nuvik_fuzz_target(plugin_pages fuzz/plugin_pages_fuzz.cpp nuvik_core)
+nuvik_fuzz_target(tesra_programming fuzz/tesra_programming_fuzz.cpp nuvik_core)
+nuvik_fuzz_target(gauge_assignments fuzz/gauge_assignments_fuzz.cpp nuvik_core)
+nuvik_fuzz_target(scenario fuzz/scenario_fuzz.cpp nuvik_sim_model nuvik_core)
+# --- end of PluginPages.xml, TesraProgramming.xml, OptalGuages.xml and scenario files ---

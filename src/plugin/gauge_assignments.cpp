@@ -45,16 +45,9 @@ std::wstring GaugeListPath() {
 }
 
 GaugeAssignments LoadGaugeAssignments(const std::wstring& path) {
-    GaugeAssignments assignments;
     std::unique_ptr<CXmlNode> root;
-    if (path.empty() || !LoadXmlFile(path, root) || !root) return assignments;
-    for (size_t i = 0; i < root->ChildCount(); ++i) {
-        const CXmlNode& child = *root->Child(i);
-        const std::wstring* serial = child.GetAttribute(L"Serial");
-        const std::wstring* name = child.GetAttribute(L"Name");
-        if (serial && name) assignments[*serial] = *name;
-    }
-    return assignments;
+    if (path.empty() || !LoadXmlFile(path, root) || !root) return GaugeAssignments();
+    return ReadGaugeAssignments(*root);
 }
 
 bool SaveGaugeAssignments(const std::wstring& path, const GaugeAssignments& assignments) {

@@ -2,17 +2,15 @@
 // OptalGuages.xml in the user's local application data, under the program's own folder.
 #pragma once
 
-#include <map>
 #include <string>
 
-using GaugeAssignments = std::map<std::wstring, std::wstring>;  // serial -> gauge name
+#include "plugin/gauge_assignment_list.h"
 
 // <local application data>\<program name>\OptalGuages.xml, the program's folder made when
 // missing; empty when the folder cannot be found or made.
 std::wstring GaugeListPath();
 
-// Every child of the root with both a Serial and a Name; a later child for the same serial wins.
-// A missing or unreadable file gives an empty list.
+// The list the file holds (ReadGaugeAssignments); a missing or unreadable file gives an empty one.
 GaugeAssignments LoadGaugeAssignments(const std::wstring& path);
 
 // Updates the file's element of each serial (or adds one) and keeps every other element. The

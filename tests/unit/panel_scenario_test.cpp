@@ -90,6 +90,10 @@ TEST(PanelScenario, EachControlSendsItsReportBits) {
         {"100 panel switch1 set gear up", {{100, {0, 0, 0x20, 0x04}}}},
         {"100 panel switch1 set battery off", {{100, {0, 0, 0x20, 0x08}}}},  // already off: sent as is
         {"100\tpanel  switch1 set gear down   # comment\r", {{100, {0, 0, 0x20, 0x08}}}},
+        // A turn at the end of the 32-bit clock stays at its end.
+        {"4294967000 panel radio1 knob outer +3",
+         {{4294967000u, {0, 0x81, 0, 0x04}}, {4294967125u, {0, 0x81, 0, 0}}, {4294967250u, {0, 0x81, 0, 0x04}},
+          {UINT32_MAX, {0, 0x81, 0, 0}}, {UINT32_MAX, {0, 0x81, 0, 0x04}}, {UINT32_MAX, {0, 0x81, 0, 0}}}},
     };
     for (const LineCase& c : cases) {
         EXPECT_EQ(ReportsOf(std::string("0 panel radio1 plug\n") + c.line + "\n"), c.reports) << c.line;
