@@ -68,8 +68,11 @@ inline std::wstring FuzzTreeValue(FuzzBytes& input, const FuzzTreeTables& tables
     return k == 0xFF ? input.Raw() : tables.values[k % tables.values.size()];
 }
 
-// The tree the bytes describe; null when they open no element.
-inline std::unique_ptr<CXmlNode> BuildFuzzTree(FuzzBytes& input, const FuzzTreeTables& tables) {
+// The tree the operation bytes describe; null when they open no element. `input` gives the bytes
+// (Empty, Byte), `name` and `value` read a name token and a value token from it: each target reads
+// its tokens its own way, the operations are the same for all.
+template <class Input, class NameOf, class ValueOf>
+std::unique_ptr<CXmlNode> BuildTreeFromOperations(Input& input, NameOf name, ValueOf value) {
     CXmlTreeBuilder builder;
     std::vector<CXmlTreeBuilder::Attribute> pending;
     int depth = 0;
@@ -82,21 +85,21 @@ inline std::unique_ptr<CXmlNode> BuildFuzzTree(FuzzBytes& input, const FuzzTreeT
                 }
                 break;
             case 4: {
-                std::wstring name = FuzzTreeName(input, tables);
-                std::wstring value = FuzzTreeValue(input, tables);
-                if (pending.size() < 8) pending.emplace_back(std::move(name), std::move(value));
+                std::wstring attributeName = name();
+                std::wstring attributeValue = value();
+                if (pending.size() < 8) pending.emplace_back(std::move(attributeName), std::move(attributeValue));
                 break;
             }
             case 5:
-                builder.Characters(FuzzTreeValue(input, tables));
+                builder.Characters(value());
                 break;
             case 6:
                 builder.Characters(L" \t\n");
                 break;
             default: {
-                const std::wstring name = FuzzTreeName(input, tables);
+                const std::wstring elementName = name();
                 if (depth < 64) {
-                    builder.StartElement(name, pending);
+                    builder.StartElement(elementName, pending);
                     if (builder.Current()) ++depth;
                 }
                 pending.clear();
@@ -105,6 +108,12 @@ inline std::unique_ptr<CXmlNode> BuildFuzzTree(FuzzBytes& input, const FuzzTreeT
         }
     }
     return builder.TakeRoot();
+}
+
+// The tree the bytes describe, names and values from the target's tables.
+inline std::unique_ptr<CXmlNode> BuildFuzzTree(FuzzBytes& input, const FuzzTreeTables& tables) {
+    return BuildTreeFromOperations(input, [&] { return FuzzTreeName(input, tables); },
+                                   [&] { return FuzzTreeValue(input, tables); });
 }
 
 // Every element of the tree, the root first, depth first in document order.

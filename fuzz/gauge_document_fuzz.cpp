@@ -33,6 +33,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fuzz/fuzz_tree.h"
 #include "gauge/expression.h"
 #include "gauge/gauge_budget.h"
 #include "gauge/gauge_dialect.h"
@@ -161,41 +162,7 @@ public:
 
 std::unique_ptr<CXmlNode> BuildTree(Input& input) {
     static const std::vector<std::wstring> values = MakeValues();
-    CXmlTreeBuilder builder;
-    std::vector<CXmlTreeBuilder::Attribute> pending;
-    int depth = 0;
-    while (!input.Empty()) {
-        switch (input.Byte() % 8) {
-            case 3:
-                if (depth > 0) {
-                    builder.EndElement();
-                    --depth;
-                }
-                break;
-            case 4: {
-                std::wstring name = input.Name();
-                std::wstring value = input.Value(values);
-                if (pending.size() < 8) pending.emplace_back(std::move(name), std::move(value));
-                break;
-            }
-            case 5:
-                builder.Characters(input.Value(values));
-                break;
-            case 6:
-                builder.Characters(L" \t\n");
-                break;
-            default: {
-                const std::wstring name = input.Name();
-                if (depth < 64) {
-                    builder.StartElement(name, pending);
-                    if (builder.Current()) ++depth;
-                }
-                pending.clear();
-                break;
-            }
-        }
-    }
-    return builder.TakeRoot();
+    return BuildTreeFromOperations(input, [&] { return input.Name(); }, [&] { return input.Value(values); });
 }
 
 uint32_t HashName(const std::wstring& path, uint8_t seed) {
