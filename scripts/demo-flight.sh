@@ -84,6 +84,13 @@ show_new_snapshots() {
 }
 while kill -0 "$addon" 2>/dev/null; do
   show_new_snapshots
+  # A forced run outlives the simulator (it would wait for its next start): once the simulator has
+  # quit and the add-on has shut its connection down, it is told to end.
+  if awk '/deliver QUIT/ { quit = 1 } quit && /ms\] close$/ { closed = 1 } END { exit !closed }' \
+    "$demo/transcript.txt" 2>/dev/null; then
+    stop_addon
+    break
+  fi
   # A stand-in that refuses the scenario says so in its record at once: no use waiting.
   refused=$(grep -h "not understood" "$demo/transcript.txt" "$demo/display-record.txt" "$demo/panel-record.txt" \
     2>/dev/null | head -3)

@@ -320,7 +320,7 @@ void EmulatedSimulator::SetTranscriptSink(TranscriptSink sink) {
     m_sink = std::move(sink);
 }
 
-int32_t EmulatedSimulator::Open(uintptr_t* handle, const char* name, Signal signal) {
+int32_t EmulatedSimulator::Open(uintptr_t* handle, const char* name, Signal signal, uint32_t configIndex) {
     bool queued = false;
     int32_t result = kOk;
     {
@@ -347,7 +347,8 @@ int32_t EmulatedSimulator::Open(uintptr_t* handle, const char* name, Signal sign
             m_definitions.clear();
             m_requests.clear();
         }
-        RecordLocked("open \"" + client + "\" -> " + Hex(result) + why);
+        const std::string config = configIndex != 0 ? " config " + std::to_string(configIndex) : "";
+        RecordLocked("open \"" + client + "\"" + config + " -> " + Hex(result) + why);
         if (result == kOk && m_sendOpenOnConnect) {
             RecordLocked("deliver OPEN");
             QueueLocked(Header(kRecvOpen));

@@ -92,7 +92,8 @@ public:
     void Reset();
 
     // --- the client operations -----------------------------------------------------------------
-    int32_t Open(uintptr_t* handle, const char* name, Signal signal);
+    // The transcript names a configuration index other than 0 (a SimConnect.cfg section).
+    int32_t Open(uintptr_t* handle, const char* name, Signal signal, uint32_t configIndex = 0);
     int32_t Close(uintptr_t handle);
     // Hands every waiting message to the callback, one at a time, on the caller's thread.
     int32_t CallDispatch(uintptr_t handle, const std::function<void(const Message&)>& dispatch);

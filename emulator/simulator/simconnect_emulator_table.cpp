@@ -9,11 +9,10 @@ using emulator::EmulatedSimulator;
 
 uintptr_t Id(SimConnectHandle handle) { return reinterpret_cast<uintptr_t>(handle); }
 
-HRESULT WINAPI Open(SimConnectHandle* handle, const char* name, HWND, DWORD, HANDLE eventHandle, DWORD) {
+HRESULT WINAPI Open(SimConnectHandle* handle, const char* name, HWND, DWORD, HANDLE eventHandle, DWORD configIndex) {
     uintptr_t id = 0;
-    const HRESULT result = TheEmulatedSimulator().Open(handle ? &id : nullptr, name, [eventHandle] {
-        if (eventHandle) SetEvent(eventHandle);
-    });
+    const HRESULT result = TheEmulatedSimulator().Open(
+        handle ? &id : nullptr, name, [eventHandle] { if (eventHandle) SetEvent(eventHandle); }, configIndex);
     if (SUCCEEDED(result)) *handle = reinterpret_cast<SimConnectHandle>(id);
     return result;
 }

@@ -39,7 +39,7 @@ bool ISimConnect::InitSimConnect() {
     const SimConnectTable& sim = GetSimConnectTable();
 
     HRESULT result = sim.SimConnect_Open(&context.hSimConnect, kSimConnectClientName, nullptr, 0,
-                                         m_hSimConnectEvent, 0);
+                                         m_hSimConnectEvent, m_configIndex);
     TraceResult(result, L"ISimConnect::InitSimConnect - SimConnect_Open");
     if (FAILED(result)) return false;
 
@@ -73,6 +73,12 @@ bool ISimConnect::InitSimConnect() {
 
 bool ISimConnect::Run(HINSTANCE moduleInstance) {
     const CommandLineOptions options = ParseCommandLine();
+    m_configIndex = options.configIndex;
+    m_outliveSimulator = options.force;
+    m_simulatorQuit = false;
+    if (m_configIndex != 0) {
+        TraceMessage(L"ISimConnect::Run - SimConnect.cfg section %u\n", static_cast<unsigned>(m_configIndex));
+    }
 
     m_hQuitEvent = CreateEventW(nullptr, TRUE, FALSE, kQuitEventName);
     if (!m_hQuitEvent) return false;
@@ -122,6 +128,18 @@ bool ISimConnect::Run(HINSTANCE moduleInstance) {
                     if (connected) {
                         GetSimConnectTable().SimConnect_CallDispatch(GetSimConnectContext().hSimConnect,
                                                                      &ISimConnect::OnSimConnectData, this);
+                        if (m_simulatorQuit) {
+                            // Forced run: everything set up for this connection goes with it, and
+                            // the next attempt comes at the loop's time-out.
+                            m_simulatorQuit = false;
+                            OnFinalize();
+                            TraceResult(GetSimConnectTable().SimConnect_Close(GetSimConnectContext().hSimConnect),
+                                        L"ISimConnect::CleanupSimConnect - SimConnect_Close");
+                            GetSimConnectContext().hSimConnect = nullptr;
+                            ResetEvent(m_hSimConnectEvent);
+                            connected = false;
+                            TraceMessage(L"ISimConnect::Run - the simulator quit; waiting for it to start again\n");
+                        }
                     } else if (!attempt()) {
                         running = false;
                     }
@@ -191,7 +209,11 @@ void ISimConnect::DispatchMessageRecord(const SIMCONNECT_RECV& message, DWORD si
         case SIMCONNECT_RECV_ID_QUIT:
             TraceMessage(L"ISimConnect::OnSimConnectData(): SIMCONNECT_RECV_ID_QUIT\n");
             StopTransition();
-            SetEvent(m_hQuitEvent);
+            if (m_outliveSimulator) {
+                m_simulatorQuit = true;
+            } else {
+                SetEvent(m_hQuitEvent);
+            }
             break;
         case SIMCONNECT_RECV_ID_EVENT: {
             SIMCONNECT_RECV_EVENT event;

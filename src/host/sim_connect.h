@@ -35,6 +35,11 @@ protected:
     HANDLE m_hQuitEvent = nullptr;
     HWND m_hWnd = nullptr;
     int32_t m_simStopped = 1;  // 1 while stopped or paused, 0 while the simulation runs
+    uint32_t m_configIndex = 0;  // section of SimConnect.cfg to connect through (-c)
+    // With force the add-on outlives the simulator: its QUIT shuts the connection down in order
+    // and the loop waits for the simulator to start again, instead of ending.
+    bool m_outliveSimulator = false;
+    bool m_simulatorQuit = false;  // a QUIT arrived that the loop has yet to act on
 
 private:
     void StartTransition();

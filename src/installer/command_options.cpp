@@ -23,6 +23,24 @@ const OptionEntry kOptionTable[] = {
     {L"-h", &CommandLineOptions::help},       {L"--help", &CommandLineOptions::help},
 };
 
+bool IsConfigOption(std::wstring_view argument) {
+    return EqualsIgnoreAsciiCase(argument, std::wstring_view(L"-c")) ||
+           EqualsIgnoreAsciiCase(argument, std::wstring_view(L"--config"));
+}
+
+// Decimal digits only, no sign, at most kMaxConfigIndex.
+bool ReadConfigIndex(std::wstring_view text, uint32_t& index) {
+    if (text.empty() || text.size() > 3) return false;
+    uint32_t value = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') return false;
+        value = value * 10 + static_cast<uint32_t>(c - L'0');
+    }
+    if (value > kMaxConfigIndex) return false;
+    index = value;
+    return true;
+}
+
 }  // namespace
 
 CommandLineOptions MatchCommandLineOptions(std::vector<std::wstring> arguments) {
@@ -31,6 +49,14 @@ CommandLineOptions MatchCommandLineOptions(std::vector<std::wstring> arguments) 
     options.arguments = std::move(arguments);
     for (int32_t index = 1; index < options.argumentCount; ++index) {
         const std::wstring_view argument = options.arguments[static_cast<size_t>(index)];
+        if (IsConfigOption(argument)) {
+            if (index + 1 >= options.argumentCount) {
+                options.unknownIndex = index;
+            } else if (!ReadConfigIndex(options.arguments[static_cast<size_t>(++index)], options.configIndex)) {
+                options.unknownIndex = index;
+            }
+            continue;
+        }
         bool matched = false;
         for (const OptionEntry& entry : kOptionTable) {
             if (EqualsIgnoreAsciiCase(argument, std::wstring_view(entry.text))) {

@@ -11,7 +11,9 @@ const wchar_t* const HelpText =
     L"if the folders do not exist. \n\n-r | --run :\nRun plugin. Use --force to keep the plugin alive waiting for "
     L"SimConnect to start.\n\n-u | --uninstall :\nUninstall plugin from apllication SimConnect files.\n\n-p | "
     L"--plugin :\nShows all plugin information.\n\n-q | --quit :\nCloses any running instances.\n\n--help :\nThis "
-    L"text.\n\n-s | --silent :\nDo not produce any outout.\n\n-f | --force :\nForce an action to happen.\n";
+    L"text.\n\n-s | --silent :\nDo not produce any outout.\n\n-f | --force :\nForce an action to happen.\n\n-c | "
+    L"--config N :\nWith --run, connect through section N of SimConnect.cfg beside the program (a simulator on "
+    L"another PC).\n";
 
 CPluginInstaller::CPluginInstaller() = default;
 

@@ -24,7 +24,7 @@ public:
     // Hands the new event to the caller when asked, otherwise closes it.
     static bool IsInstanceRunning(HANDLE* instanceHandle);
 
-    // -i and -u: per record (Store, then Steam), reported in boxes captioned with its name.
+    // -i and -u: per record (in discovery order), reported in boxes captioned with its name.
     void Install(std::vector<SimulatorInstall>& list);
     void Uninstall(std::vector<SimulatorInstall>& list);
     // -p: one box with the add-on's, the display library's and each record's state, and where a

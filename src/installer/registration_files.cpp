@@ -135,16 +135,16 @@ void CPluginInstaller::Install(std::vector<SimulatorInstall>& list) {
     OutputDebugStringW(L"FlightSim -install\n");
     for (SimulatorInstall& record : list) {
         if (!record.foldersExist && !m_options.force) {
-            ShowRecordMessage(record,
-                              L"Install unsuccessful\nCannot find the application folders for setup files.\n\n"
-                              L"File: simconnect.ini\nFolder: " +
-                                  GetDirectoryPart(record.iniPath, false) + L"\n\nFile: exe.xml\nFolder: " +
-                                  GetDirectoryPart(record.exeXmlPath, false) + L"\n",
-                              MB_ICONINFORMATION);
+            std::wstring text = L"Install unsuccessful\nCannot find the application folders for setup files.\n";
+            if (!record.iniPath.empty()) {
+                text += L"\nFile: simconnect.ini\nFolder: " + GetDirectoryPart(record.iniPath, false) + L"\n";
+            }
+            text += L"\nFile: exe.xml\nFolder: " + GetDirectoryPart(record.exeXmlPath, false) + L"\n";
+            ShowRecordMessage(record, text, MB_ICONINFORMATION);
             continue;
         }
         record.registeredAfter = false;
-        if (!EnsureIniFile(record.iniPath)) {
+        if (!record.iniPath.empty() && !EnsureIniFile(record.iniPath)) {
             m_lastError = L"Cannot edit or find: " + record.iniPath;
         } else if (!EnsureExeXmlFolder(record.exeXmlPath)) {
             m_lastError = L"Cannot edit or find: " + record.exeXmlPath;

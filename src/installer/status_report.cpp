@@ -52,7 +52,8 @@ void CPluginInstaller::ShowStatus(const std::vector<SimulatorInstall>& list) {
         report << L"\n";
         report << L"Name: " << record.name << L"\n";
         report << L"Installed: " << (IsRegistered(record) ? L"Yes" : L"No") << L"\n";
-        report << L"SimConnect.ini location: " << record.iniPath << L"\n";
+        report << L"SimConnect.ini location: " << (record.iniPath.empty() ? std::wstring(L"Not used") : record.iniPath)
+               << L"\n";
         report << L"exe.xml location: " << record.exeXmlPath << L"\n";
         if (const std::optional<ExeXmlParseError> broken = FindBreak(record.exeXmlPath)) {
             report << L"Not valid XML: " << BrokenExeXmlNote(*broken) << L"\n";

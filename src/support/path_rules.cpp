@@ -31,6 +31,10 @@ std::vector<SimulatorInstall> BuildSimulatorInstalls(const std::wstring& localAp
                                                      const std::wstring& roamingAppData) {
     const std::wstring store = localAppData + L"\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe\\";
     const std::wstring steam = roamingAppData + L"\\Microsoft Flight Simulator\\";
+    // The 2024 edition reads the same exe.xml format from its own folders. Its client configuration
+    // file is not needed to launch an add-on, so none is written there.
+    const std::wstring store2024 = localAppData + L"\\Packages\\Microsoft.Limitless_8wekyb3d8bbwe\\";
+    const std::wstring steam2024 = roamingAppData + L"\\Microsoft Flight Simulator 2024\\";
 
     SimulatorInstall storeRecord;
     storeRecord.name = L"Korvane Microsoft Flight Simulator Plugin";
@@ -42,5 +46,13 @@ std::vector<SimulatorInstall> BuildSimulatorInstalls(const std::wstring& localAp
     steamRecord.exeXmlPath = steam + L"exe.xml";
     steamRecord.iniPath = steam + L"simconnect.ini";
 
-    return {storeRecord, steamRecord};
+    SimulatorInstall store2024Record;
+    store2024Record.name = L"Korvane Microsoft Flight Simulator 2024 Plugin";
+    store2024Record.exeXmlPath = store2024 + L"LocalCache\\" + L"exe.xml";
+
+    SimulatorInstall steam2024Record;
+    steam2024Record.name = L"Korvane Microsoft Flight Simulator 2024 Plugin Steam";
+    steam2024Record.exeXmlPath = steam2024 + L"exe.xml";
+
+    return {storeRecord, steamRecord, store2024Record, steam2024Record};
 }

@@ -36,7 +36,7 @@ bool DiscoverSimulatorInstalls(std::vector<SimulatorInstall>& list) {
     if (documents.empty() || roaming.empty() || local.empty()) return false;
 
     for (SimulatorInstall& record : BuildSimulatorInstalls(local, roaming)) {
-        record.foldersExist = FolderExists(GetDirectoryPart(record.iniPath, false)) &&
+        record.foldersExist = (record.iniPath.empty() || FolderExists(GetDirectoryPart(record.iniPath, false))) &&
                               FolderExists(GetDirectoryPart(record.exeXmlPath, false));
         list.push_back(record);
     }

@@ -6,7 +6,7 @@
 
 #include "support/path_rules.h"
 
-// Fills the list with the Store and the Steam record; false (list left empty) when a shell
+// Fills the list with the Store and Steam records of both editions; false (list left empty) when a shell
 // folder cannot be resolved.
 bool DiscoverSimulatorInstalls(std::vector<SimulatorInstall>& list);
 

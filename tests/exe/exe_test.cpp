@@ -70,6 +70,11 @@ TEST(Commands, BoxesOfTheCommandLine) {
         {L"-s --help", HelpText, L"icon"},  // help shows even when silent
         {L"-q", L"No instances running.", L"none"},
         {L"-q -p", L"No instances running.", L"none"},
+        // The configuration index: a small number after -c or --config, nothing else.
+        {L"-r -c x", L"Invalid argument: x", L"icon"},
+        {L"-r --config -1", L"Invalid argument: -1", L"icon"},
+        {L"-r -c 256", L"Invalid argument: 256", L"icon"},
+        {L"-r -f -c", L"Invalid argument: -c", L"icon"},
     };
     for (const BoxCase& c : cases) ExpectOneBox(c);
 }
@@ -81,7 +86,7 @@ TEST(Commands, SilentModifiersShowNothing) {
 }
 
 TEST(Commands, HelpTextIsExact) {
-    EXPECT_EQ(std::wstring(HelpText).size(), 507u);
+    EXPECT_EQ(std::wstring(HelpText).size(), 630u);
 }
 
 TEST(Run, WithoutSimulatorLibraryEndsAfterOneAttempt) {
@@ -110,14 +115,50 @@ TEST(Run, WithoutSimulatorRunningEndsAfterOneAttempt) {
 
 TEST(Run, ForceKeepsTryingUntilTheSimulatorStarts) {
     ProgramUnderTest program(TestName(), true);
-    program.WriteScenario("2500 run\n3000 simstart\n3500 quit\n");
+    program.WriteScenario("2500 run\n3000 simstart\n");
     program.Start(L"-r -f");
+    ASSERT_TRUE(program.WaitForTranscript("subscribe 4 Unpaused", kExitTimeoutMs)) << program.Transcript();
+    ExpectNoBox(L"-q -s");
     EXPECT_EQ(program.WaitForExit(kExitTimeoutMs), kExitAfterRun);
     const std::string transcript = program.Transcript();
     EXPECT_GE(Occurrences(transcript, "open \"Korvane FSX Plugin\" -> 0x80004005"), 2u) << transcript;
     EXPECT_EQ(Occurrences(transcript, "open \"Korvane FSX Plugin\" -> 0x00000000"), 1u) << transcript;
-    EXPECT_EQ(Occurrences(transcript, "deliver QUIT"), 1u);
     EXPECT_EQ(Occurrences(transcript, "close"), 1u);
+}
+
+// A forced run (the add-on on a second PC, started by the pilot) outlives the simulator: its QUIT
+// closes the connection in order, and the add-on connects again when it is back.
+TEST(Run, ForceComesBackAfterTheSimulatorRestarts) {
+    ProgramUnderTest program(TestName(), true);
+    program.WriteScenario("0 run\n500 simstart\n1500 quit\n3500 run\n4000 simstart\n");
+    program.Start(L"-r -f");
+    ASSERT_TRUE(program.WaitForTranscript("deliver QUIT", kExitTimeoutMs)) << program.Transcript();
+    EXPECT_EQ(program.WaitForExit(2000), STILL_ACTIVE);
+    const std::string opened = "open \"Korvane FSX Plugin\" -> 0x00000000";
+    const ULONGLONG deadline = GetTickCount64() + kExitTimeoutMs;
+    while (Occurrences(program.Transcript(), "subscribe 4 Unpaused") < 2 && GetTickCount64() < deadline) Sleep(100);
+    ExpectNoBox(L"-q -s");
+    EXPECT_EQ(program.WaitForExit(kExitTimeoutMs), kExitAfterRun);
+    const std::string transcript = program.Transcript();
+    EXPECT_EQ(Occurrences(transcript, opened), 2u) << transcript;
+    EXPECT_EQ(Occurrences(transcript, "subscribe 4 Unpaused"), 2u) << transcript;
+    EXPECT_EQ(Occurrences(transcript, "close"), 2u) << transcript;  // one per connection
+    // The second connection is set up again: it hears the simulator's next start.
+    EXPECT_EQ(Occurrences(transcript, "deliver EVENT 1 SimStart"), 2u) << transcript;
+}
+
+// -c picks the section of SimConnect.cfg that SimConnect connects through.
+TEST(Run, ConfigIndexReachesTheConnection) {
+    ProgramUnderTest program(TestName(), true);
+    program.WriteScenario("1500 run\n");
+    program.Start(L"-r -f -c 2");
+    ASSERT_TRUE(program.WaitForTranscript("subscribe 4 Unpaused", kExitTimeoutMs)) << program.Transcript();
+    ExpectNoBox(L"-q -s");
+    EXPECT_EQ(program.WaitForExit(kExitTimeoutMs), kExitAfterRun);
+    const std::string transcript = program.Transcript();
+    EXPECT_GE(Occurrences(transcript, "open \"Korvane FSX Plugin\" config 2 -> 0x80004005"), 1u) << transcript;
+    EXPECT_EQ(Occurrences(transcript, "open \"Korvane FSX Plugin\" config 2 -> 0x00000000"), 1u) << transcript;
+    EXPECT_EQ(Occurrences(transcript, "open \"Korvane FSX Plugin\" ->"), 0u) << transcript;  // never index 0
 }
 
 TEST(Run, ForceClosesEveryConnectionWhoseSetUpFailed) {

@@ -1,5 +1,6 @@
-// -i, -u and -p of the real NuvikFlightSimX.exe under Wine, on prefixes with the Store edition,
-// the Steam edition, both or neither: the boxes per record, and the files left behind.
+// -i, -u and -p of the real NuvikFlightSimX.exe under Wine, on prefixes with the Store and Steam
+// distributions of the 2020 and the 2024 edition in each combination: the boxes per record, and
+// the files left behind.
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
@@ -26,6 +27,10 @@ constexpr DWORD kExitNoRun = 1;
 
 const std::wstring kStoreName = L"Korvane Microsoft Flight Simulator Plugin";
 const std::wstring kSteamName = L"Korvane Microsoft Flight Simulator Plugin Steam";
+const std::wstring kStore2024Name = L"Korvane Microsoft Flight Simulator 2024 Plugin";
+const std::wstring kSteam2024Name = L"Korvane Microsoft Flight Simulator 2024 Plugin Steam";
+
+enum Command { kInstall, kUninstall };
 
 std::string ReadBytes(const std::wstring& path) {
     std::ifstream file(fs::path(path), std::ios::binary);
@@ -111,6 +116,8 @@ protected:
         ASSERT_FALSE(local.empty());
         store = local + L"\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe";
         steam = roaming + L"\\Microsoft Flight Simulator";
+        store2024 = local + L"\\Packages\\Microsoft.Limitless_8wekyb3d8bbwe";
+        steam2024 = roaming + L"\\Microsoft Flight Simulator 2024";
         RemoveSimulatorFolders();
         RemoveOmnidispRegistryKey();
     }
@@ -127,17 +134,23 @@ protected:
         std::error_code error;
         fs::remove_all(fs::path(store), error);
         fs::remove_all(fs::path(steam), error);
+        fs::remove_all(fs::path(store2024), error);
+        fs::remove_all(fs::path(steam2024), error);
     }
     void MakeStore() {
         fs::create_directories(fs::path(StoreExeXml()).parent_path());
         fs::create_directories(fs::path(StoreIni()).parent_path());
     }
     void MakeSteam() { fs::create_directories(fs::path(steam)); }
+    void MakeStore2024() { fs::create_directories(fs::path(store2024) / L"LocalCache"); }
+    void MakeSteam2024() { fs::create_directories(fs::path(steam2024)); }
 
     std::wstring StoreExeXml() const { return store + L"\\LocalCache\\exe.xml"; }
     std::wstring StoreIni() const { return store + L"\\LocalState\\simconnect.ini"; }
     std::wstring SteamExeXml() const { return steam + L"\\exe.xml"; }
     std::wstring SteamIni() const { return steam + L"\\simconnect.ini"; }
+    std::wstring Store2024ExeXml() const { return store2024 + L"\\LocalCache\\exe.xml"; }
+    std::wstring Steam2024ExeXml() const { return steam2024 + L"\\exe.xml"; }
 
     std::wstring FoldersMessage(const std::wstring& iniFolder, const std::wstring& exeXmlFolder) const {
         return L"Install unsuccessful\nCannot find the application folders for setup files.\n\nFile: simconnect.ini\n"
@@ -147,6 +160,25 @@ protected:
         return FoldersMessage(store + L"\\LocalState", store + L"\\LocalCache");
     }
     std::wstring SteamFoldersMessage() const { return FoldersMessage(steam, steam); }
+    // The 2024 edition needs no simconnect.ini, so its box names only the exe.xml folder.
+    static std::wstring ExeXmlFolderMessage(const std::wstring& exeXmlFolder) {
+        return L"Install unsuccessful\nCannot find the application folders for setup files.\n\nFile: exe.xml\n"
+               L"Folder: " + exeXmlFolder + L"\n";
+    }
+    std::wstring Store2024FoldersMessage() const { return ExeXmlFolderMessage(store2024 + L"\\LocalCache"); }
+    std::wstring Steam2024FoldersMessage() const { return ExeXmlFolderMessage(steam2024); }
+
+    // The 2020 edition's two boxes, then the boxes of the 2024 edition where it is not installed.
+    std::vector<Box> AndAbsent2024(std::vector<Box> boxes, Command command) const {
+        if (command == kInstall) {
+            boxes.push_back({kStore2024Name, Store2024FoldersMessage()});
+            boxes.push_back({kSteam2024Name, Steam2024FoldersMessage()});
+        } else {
+            boxes.push_back({kStore2024Name, L"Plugin was not installed"});
+            boxes.push_back({kSteam2024Name, L"Plugin was not installed"});
+        }
+        return boxes;
+    }
 
     // Runs the program with the arguments, answers its boxes in order and waits for its end.
     std::vector<Box> Run(ProgramUnderTest& program, const std::wstring& arguments) {
@@ -172,6 +204,8 @@ protected:
     std::wstring roaming;
     std::wstring store;
     std::wstring steam;
+    std::wstring store2024;
+    std::wstring steam2024;
 };
 
 const std::string kIniBytes =
@@ -181,49 +215,70 @@ const std::string kIniBytes =
 }  // namespace
 
 TEST_F(Registration, InstallOnEachKindOfMachine) {
+    // Which distributions the machine has, in discovery order: 2020 Store, 2020 Steam, 2024 Store,
+    // 2024 Steam.
     struct Case {
-        bool store;
-        bool steam;
+        const char* machine;
+        bool present[4];
         const wchar_t* arguments;
-        bool storeInstalled;
-        bool steamInstalled;
+        bool installed[4];
     };
     const Case cases[] = {
-        {false, true, L"-i", false, true},   // Steam only
-        {true, false, L"--install", true, false},  // Store only
-        {true, true, L"-i", true, true},     // both editions
-        {false, false, L"-i", false, false},  // neither
-        {false, true, L"-i -f", false, true},  // forced: the Store's package folder is two levels deep
-        {false, false, L"-f -i", false, true},  // forced: the Steam folder is one level, and made
+        {"2020 Steam only", {false, true, false, false}, L"-i", {false, true, false, false}},
+        {"2020 Store only", {true, false, false, false}, L"--install", {true, false, false, false}},
+        {"2020, both", {true, true, false, false}, L"-i", {true, true, false, false}},
+        {"2024 Store only", {false, false, true, false}, L"-i", {false, false, true, false}},
+        {"2024 Steam only", {false, false, false, true}, L"-i", {false, false, false, true}},
+        {"2024, both", {false, false, true, true}, L"-i", {false, false, true, true}},
+        {"all four", {true, true, true, true}, L"-i", {true, true, true, true}},
+        {"none", {false, false, false, false}, L"-i", {false, false, false, false}},
+        // Forced: the Store packages' folders are two levels deep and are not made; the Steam
+        // folders are one level, and are.
+        {"2020 Steam, forced", {false, true, false, false}, L"-i -f", {false, true, false, true}},
+        {"none, forced", {false, false, false, false}, L"-f -i", {false, true, false, true}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::wstring(c.arguments) + (c.store ? L" store" : L"") + (c.steam ? L" steam" : L""));
+        SCOPED_TRACE(c.machine);
         RemoveSimulatorFolders();
-        if (c.store) MakeStore();
-        if (c.steam) MakeSteam();
+        if (c.present[0]) MakeStore();
+        if (c.present[1]) MakeSteam();
+        if (c.present[2]) MakeStore2024();
+        if (c.present[3]) MakeSteam2024();
         ProgramUnderTest program(TestName(), false);
         const bool forced = std::wstring(c.arguments).find(L"-f") != std::wstring::npos;
         const std::vector<Box> boxes = Run(program, c.arguments);
         const std::wstring path = ProgramPath(program);
 
-        const Box storeBox = c.storeInstalled ? Box{kStoreName, L"Install successful"}
-                             : forced         ? Box{kStoreName, L"Install unsuccessful\nCannot edit or find: " + StoreIni()}
-                                              : Box{kStoreName, StoreFoldersMessage()};
-        const Box steamBox = c.steamInstalled ? Box{kSteamName, L"Install successful"}
-                                              : Box{kSteamName, SteamFoldersMessage()};
-        EXPECT_EQ(boxes, (std::vector<Box>{storeBox, steamBox}));
+        const std::wstring names[4] = {kStoreName, kSteamName, kStore2024Name, kSteam2024Name};
+        const std::wstring exeXmls[4] = {StoreExeXml(), SteamExeXml(), Store2024ExeXml(), Steam2024ExeXml()};
+        const std::wstring folders[4] = {store, steam, store2024, steam2024};
+        // What a record shows when it cannot be installed: forced, the file it could not make.
+        const std::wstring refusals[4] = {
+            forced ? L"Install unsuccessful\nCannot edit or find: " + StoreIni() : StoreFoldersMessage(),
+            SteamFoldersMessage(),
+            forced ? L"Install unsuccessful\nCannot edit or find: " + Store2024ExeXml() : Store2024FoldersMessage(),
+            Steam2024FoldersMessage(),
+        };
+        std::vector<Box> expected;
+        for (int i = 0; i < 4; ++i) expected.push_back({names[i], c.installed[i] ? L"Install successful" : refusals[i]});
+        EXPECT_EQ(boxes, expected);
 
-        if (c.storeInstalled) {
-            EXPECT_EQ(ReadBytes(StoreExeXml()), Bytes(NewExeXmlText(kStoreName, path)));
-            EXPECT_EQ(ReadBytes(StoreIni()), kIniBytes);
-        } else {
-            EXPECT_FALSE(fs::exists(fs::path(store)));
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            if (c.installed[i]) {
+                EXPECT_EQ(ReadBytes(exeXmls[i]), Bytes(NewExeXmlText(names[i], path)));
+            } else {
+                EXPECT_FALSE(fs::exists(fs::path(folders[i])));
+            }
         }
-        if (c.steamInstalled) {
-            EXPECT_EQ(ReadBytes(SteamExeXml()), Bytes(NewExeXmlText(kSteamName, path)));
-            EXPECT_EQ(ReadBytes(SteamIni()), kIniBytes);
-        } else {
-            EXPECT_FALSE(fs::exists(fs::path(steam)));
+        // simconnect.ini is written for the 2020 edition only.
+        if (c.installed[0]) EXPECT_EQ(ReadBytes(StoreIni()), kIniBytes);
+        if (c.installed[1]) EXPECT_EQ(ReadBytes(SteamIni()), kIniBytes);
+        for (const std::wstring& folder : {store2024, steam2024}) {
+            std::error_code error;
+            for (const auto& item : fs::recursive_directory_iterator(fs::path(folder), error)) {
+                EXPECT_NE(item.path().filename().wstring(), L"simconnect.ini") << item.path();
+            }
         }
     }
 }
@@ -236,7 +291,7 @@ TEST_F(Registration, InstallingTwiceKeepsOneEntryAndTheFileAsItWas) {
     const std::string first = ReadBytes(SteamExeXml());
     WriteBytes(SteamIni(), "[SimConnect]\r\nlevel=verbose\r\n");  // someone's own settings stay untouched
 
-    EXPECT_EQ(Run(program, L"-i"), (std::vector<Box>{{kStoreName, L"Already installed"}, {kSteamName, L"Already installed"}}));
+    EXPECT_EQ(Run(program, L"-i"), AndAbsent2024({{kStoreName, L"Already installed"}, {kSteamName, L"Already installed"}}, kInstall));
     EXPECT_EQ(ReadBytes(SteamExeXml()), first);
     EXPECT_TRUE(Backups(steam).empty());  // nothing was replaced
     EXPECT_EQ(ReadBytes(SteamIni()), "[SimConnect]\r\nlevel=verbose\r\n");
@@ -272,7 +327,7 @@ TEST_F(Registration, InstallIntoAnExeXmlOfOtherAddOns) {
         "</SimBase.Document>\r\n";
     WriteBytes(SteamExeXml(), original);
 
-    EXPECT_EQ(Run(program, L"-i"), (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Already installed"}}));
+    EXPECT_EQ(Run(program, L"-i"), AndAbsent2024({{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Already installed"}}, kInstall));
     EXPECT_EQ(ReadBytes(SteamExeXml()),
               "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n"
               "<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
@@ -304,7 +359,7 @@ TEST_F(Registration, UninstallRemovesTheEntryAndSaysWhetherThereWasOne) {
     const std::string installed = ReadBytes(SteamExeXml());
 
     EXPECT_EQ(Run(program, L"-u"),
-              (std::vector<Box>{{kStoreName, L"Uninstall successful"}, {kSteamName, L"Uninstall successful"}}));
+              AndAbsent2024({{kStoreName, L"Uninstall successful"}, {kSteamName, L"Uninstall successful"}}, kUninstall));
     const std::string empty =
         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
         "\t<Descr>Launch</Descr>\r\n\t<Filename>exe.xml</Filename>\r\n\t<Disabled>False</Disabled>\r\n"
@@ -317,22 +372,22 @@ TEST_F(Registration, UninstallRemovesTheEntryAndSaysWhetherThereWasOne) {
 
     // Nothing to take out: the file is not rewritten, and no backup is made.
     EXPECT_EQ(Run(program, L"--uninstall"),
-              (std::vector<Box>{{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Plugin was not installed"}}));
+              AndAbsent2024({{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Plugin was not installed"}}, kUninstall));
     EXPECT_EQ(ReadBytes(SteamExeXml()), empty);
     EXPECT_EQ(Backups(steam).size(), 1u);
 
     RemoveSimulatorFolders();  // uninstall does not care whether the folders exist
     EXPECT_EQ(Run(program, L"-u"),
-              (std::vector<Box>{{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Plugin was not installed"}}));
+              AndAbsent2024({{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Plugin was not installed"}}, kUninstall));
 }
 
 TEST_F(Registration, OnlyTheFirstCommandRunsAndSilentShowsNothing) {
     MakeSteam();
     ProgramUnderTest program(TestName(), false);
     EXPECT_EQ(Run(program, L"-i -u"),
-              (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}));
+              AndAbsent2024({{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}, kInstall));
     EXPECT_EQ(Run(program, L"-u -r"),
-              (std::vector<Box>{{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Uninstall successful"}}));
+              AndAbsent2024({{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Uninstall successful"}}, kUninstall));
     EXPECT_TRUE(Run(program, L"-i -s").empty());
     EXPECT_EQ(Count(ReadBytes(SteamExeXml()), "<Path>" + Narrow(ProgramPath(program)) + "</Path>"), 1u);
     EXPECT_EQ(Count(ReadBytes(SteamExeXml()), "<Path>"), 1u);
@@ -353,10 +408,10 @@ TEST_F(Registration, FailedWriteLeavesTheFileAsItWasAndSaysSo) {
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
         const std::wstring failure = L"Cannot edit or find: " + SteamExeXml();
-        EXPECT_EQ(Run(program, L"-i"), (std::vector<Box>{{kStoreName, StoreFoldersMessage()},
-                                                         {kSteamName, L"Install unsuccessful\n" + failure}}));
-        EXPECT_EQ(Run(program, L"-u"), (std::vector<Box>{{kStoreName, L"Plugin was not installed"},
-                                                         {kSteamName, L"Uninstall unsuccessful\n" + failure}}));
+        EXPECT_EQ(Run(program, L"-i"), AndAbsent2024({{kStoreName, StoreFoldersMessage()},
+                                                         {kSteamName, L"Install unsuccessful\n" + failure}}, kInstall));
+        EXPECT_EQ(Run(program, L"-u"), AndAbsent2024({{kStoreName, L"Plugin was not installed"},
+                                                         {kSteamName, L"Uninstall unsuccessful\n" + failure}}, kUninstall));
         CloseHandle(holder);
     }
     {
@@ -366,8 +421,8 @@ TEST_F(Registration, FailedWriteLeavesTheFileAsItWasAndSaysSo) {
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
         const std::wstring failure = L"Cannot edit or find: " + SteamExeXml();
-        EXPECT_EQ(Run(program, L"-u"), (std::vector<Box>{{kStoreName, L"Plugin was not installed"},
-                                                         {kSteamName, L"Uninstall unsuccessful\n" + failure}}));
+        EXPECT_EQ(Run(program, L"-u"), AndAbsent2024({{kStoreName, L"Plugin was not installed"},
+                                                         {kSteamName, L"Uninstall unsuccessful\n" + failure}}, kUninstall));
         CloseHandle(holder);
     }
     EXPECT_EQ(ReadBytes(SteamExeXml()), registered);
@@ -382,9 +437,9 @@ TEST_F(Registration, ProgramPathWithAnAmpersandIsNotRegistered) {
     // Written as it is, an "&" would break the file for every add-on in it.
     ProgramUnderTest program(TestName() + L" & co", false);
     EXPECT_EQ(Run(program, L"-i"),
-              (std::vector<Box>{{kStoreName, StoreFoldersMessage()},
+              AndAbsent2024({{kStoreName, StoreFoldersMessage()},
                                 {kSteamName, L"Install unsuccessful\nThe program path has characters that exe.xml "
-                                             L"cannot hold: " + ProgramPath(program)}}));
+                                             L"cannot hold: " + ProgramPath(program)}}, kInstall));
     EXPECT_FALSE(fs::exists(fs::path(SteamExeXml())));
 }
 
@@ -418,7 +473,7 @@ void Registration::RunLayouts(ProgramUnderTest& program, const std::vector<Layou
         WriteBytes(SteamExeXml(), c.file);
         const bool install = std::wstring(c.arguments) == L"-i";
         const Box storeBox{kStoreName, install ? StoreFoldersMessage() : L"Plugin was not installed"};
-        EXPECT_EQ(Run(program, c.arguments), (std::vector<Box>{storeBox, {kSteamName, c.box}}));
+        EXPECT_EQ(Run(program, c.arguments), AndAbsent2024({storeBox, {kSteamName, c.box}}, install ? kInstall : kUninstall));
         if (c.result.empty()) {
             EXPECT_EQ(ReadBytes(SteamExeXml()), c.file);
             EXPECT_TRUE(Backups(steam).empty());
@@ -484,13 +539,13 @@ TEST_F(Registration, APathBeyondAsciiGoesInTheFilesEncodingAndIsFoundAgain) {
         WriteBytes(SteamExeXml(), Simulator(c.declaration));
         const std::string installed = WithProgram(Simulator(c.declaration, name), InCodePage(josePath, c.codePage));
         EXPECT_EQ(Run(jose, L"-i"),
-                  (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}));
+                  AndAbsent2024({{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}, kInstall));
         EXPECT_EQ(ReadBytes(SteamExeXml()), installed);
         EXPECT_EQ(Run(jose, L"-i"),
-                  (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Already installed"}}));
+                  AndAbsent2024({{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Already installed"}}, kInstall));
         EXPECT_EQ(ReadBytes(SteamExeXml()), installed);
         EXPECT_EQ(Run(jose, L"-u"),
-                  (std::vector<Box>{{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Uninstall successful"}}));
+                  AndAbsent2024({{kStoreName, L"Plugin was not installed"}, {kSteamName, L"Uninstall successful"}}, kUninstall));
         EXPECT_EQ(ReadBytes(SteamExeXml()), Simulator(c.declaration));
     }
 }
@@ -504,14 +559,14 @@ TEST_F(Registration, APathWindows1252CannotHold) {
     const std::wstring omegaPath = ProgramPath(omega);
     WriteBytes(SteamExeXml(), Simulator(kWindows1252));
     EXPECT_EQ(Run(omega, L"-i"),
-              (std::vector<Box>{{kStoreName, StoreFoldersMessage()},
+              AndAbsent2024({{kStoreName, StoreFoldersMessage()},
                                 {kSteamName, L"Install unsuccessful\nThe file's encoding, Windows-1252, cannot hold "
                                              L"the program path " + omegaPath + L". The file was left as it was: " +
-                                             SteamExeXml()}}));
+                                             SteamExeXml()}}, kInstall));
     EXPECT_EQ(ReadBytes(SteamExeXml()), Simulator(kWindows1252));
     fs::remove(fs::path(SteamExeXml()));
     EXPECT_EQ(Run(omega, L"-i"),
-              (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}));
+              AndAbsent2024({{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}, kInstall));
     EXPECT_EQ(ReadBytes(SteamExeXml()),
               Bytes(NewExeXmlText(kSteamName, Chars(InCodePage(omegaPath, CP_UTF8)), ExeXmlEncoding::Utf8)));
 }
@@ -551,7 +606,7 @@ TEST_F(Registration, TheNewBackupStaysWhenOthersAreDatedLater) {
     WriteBytes(SteamExeXml(), kExtraElements);
     ProgramUnderTest program(TestName(), false);
     EXPECT_EQ(Run(program, L"-i"),
-              (std::vector<Box>{{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}));
+              AndAbsent2024({{kStoreName, StoreFoldersMessage()}, {kSteamName, L"Install successful"}}, kInstall));
     const std::vector<std::wstring> backups = Backups(steam);
     ASSERT_EQ(backups.size(), kBackupsKept);
     EXPECT_EQ(ReadBytes(backups[0]), kExtraElements);
@@ -591,18 +646,26 @@ TEST_F(Registration, EachRewriteKeepsTheFileItReplacedAndTheNewestFiveStay) {
 
 namespace {
 
-// steamBroken: the line the Steam block ends with when its exe.xml is broken, or empty.
+// steamBroken: the line the 2020 Steam block ends with when its exe.xml is broken, or empty.
+// steam2024Installed: the 2024 Steam record's state (the 2024 Store record is never installed here).
 std::wstring StatusText(const std::wstring& plugin, const std::wstring& service, const std::wstring& library,
                         const std::wstring& storeInstalled, const std::wstring& steamInstalled, const std::wstring& local,
-                        const std::wstring& roaming, const std::wstring& steamBroken = L"") {
+                        const std::wstring& roaming, const std::wstring& steamBroken = L"",
+                        const std::wstring& steam2024Installed = L"No") {
     const std::wstring store = local + L"\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe";
     const std::wstring steam = roaming + L"\\Microsoft Flight Simulator";
+    const std::wstring store2024 = local + L"\\Packages\\Microsoft.Limitless_8wekyb3d8bbwe";
+    const std::wstring steam2024 = roaming + L"\\Microsoft Flight Simulator 2024";
     return L"Plugin status: " + plugin + L"\nOmnidisp status: " + service + L"\n\nOmnidisp DLL location: " + library +
            L"\n\nName: Korvane Microsoft Flight Simulator Plugin\nInstalled: " + storeInstalled +
            L"\nSimConnect.ini location: " + store + L"\\LocalState\\simconnect.ini\nexe.xml location: " + store +
            L"\\LocalCache\\exe.xml\n\nName: Korvane Microsoft Flight Simulator Plugin Steam\nInstalled: " +
            steamInstalled + L"\nSimConnect.ini location: " + steam + L"\\simconnect.ini\nexe.xml location: " + steam +
-           L"\\exe.xml\n" + (steamBroken.empty() ? L"" : steamBroken + L"\n");
+           L"\\exe.xml\n" + (steamBroken.empty() ? L"" : steamBroken + L"\n") +
+           L"\nName: Korvane Microsoft Flight Simulator 2024 Plugin\nInstalled: No\nSimConnect.ini location: Not used\n"
+           L"exe.xml location: " + store2024 + L"\\LocalCache\\exe.xml\n"
+           L"\nName: Korvane Microsoft Flight Simulator 2024 Plugin Steam\nInstalled: " + steam2024Installed +
+           L"\nSimConnect.ini location: Not used\nexe.xml location: " + steam2024 + L"\\exe.xml\n";
 }
 
 }  // namespace
@@ -647,6 +710,7 @@ TEST_F(Registration, StatusSaysWhereAnExeXmlIsBroken) {
 
 TEST_F(Registration, StatusWhileEverythingRuns) {
     MakeSteam();
+    MakeSteam2024();
     RegisteredDisplayService service;
     ASSERT_EQ(service.registered, 0u);
     ASSERT_EQ(StartDisplayService(), 0u);
@@ -661,7 +725,7 @@ TEST_F(Registration, StatusWhileEverythingRuns) {
     Run(program, L"-i -s");
     EXPECT_EQ(Run(program, L"-p"),
               (std::vector<Box>{{L"NuvikFlightSimX", StatusText(L"Running", L"Running", L"C:\\Vendor\\Omnidisp.dll",
-                                                                 L"No", L"Yes", local, roaming)}}));
+                                                                 L"No", L"Yes", local, roaming, L"", L"Yes")}}));
     EXPECT_EQ(addOn.WaitForExit(0), STILL_ACTIVE);  // the running add-on is not disturbed
     Run(program, L"-q -s");
     EXPECT_NE(addOn.WaitForExit(kExitTimeoutMs), STILL_ACTIVE);

@@ -26,11 +26,13 @@ protected:
     void RemoveAll() {
         fs::remove_all(fs::path(local) / L"Packages" / L"Microsoft.FlightSimulator_8wekyb3d8bbwe");
         fs::remove_all(fs::path(roaming) / L"Microsoft Flight Simulator");
+        fs::remove_all(fs::path(local) / L"Packages" / L"Microsoft.Limitless_8wekyb3d8bbwe");
+        fs::remove_all(fs::path(roaming) / L"Microsoft Flight Simulator 2024");
     }
     std::vector<SimulatorInstall> Discover() {
         std::vector<SimulatorInstall> list;
         EXPECT_TRUE(DiscoverSimulatorInstalls(list));
-        EXPECT_EQ(list.size(), 2u);
+        EXPECT_EQ(list.size(), 4u);
         return list;
     }
 
@@ -56,6 +58,23 @@ TEST_F(SimulatorFolders, EachDistributionNeedsBothItsFolders) {
     EXPECT_FALSE(Discover()[0].foldersExist);
     fs::create_directories(store / L"LocalState");
     EXPECT_TRUE(Discover()[0].foldersExist);
+}
+
+// The 2024 edition needs only the folder of its exe.xml: it launches add-ons without a simconnect.ini.
+TEST_F(SimulatorFolders, The2024EditionNeedsOnlyItsExeXmlFolder) {
+    auto list = Discover();
+    EXPECT_FALSE(list[2].foldersExist);
+    EXPECT_FALSE(list[3].foldersExist);
+
+    const fs::path store = fs::path(local) / L"Packages" / L"Microsoft.Limitless_8wekyb3d8bbwe";
+    fs::create_directories(store / L"LocalState");  // not the folder of its exe.xml
+    EXPECT_FALSE(Discover()[2].foldersExist);
+    fs::create_directories(store / L"LocalCache");
+    fs::create_directories(fs::path(roaming) / L"Microsoft Flight Simulator 2024");
+    list = Discover();
+    EXPECT_TRUE(list[2].foldersExist);
+    EXPECT_TRUE(list[3].foldersExist);
+    EXPECT_FALSE(list[0].foldersExist || list[1].foldersExist);  // the 2020 edition's are still missing
 }
 
 TEST(ProgramPaths, ProgramPathAndApplicationName) {

@@ -66,3 +66,33 @@ TEST(CommandOptions, NoArgumentsAtAllLeaveEverythingClear) {
     EXPECT_FALSE(options.run || options.install || options.help);
     EXPECT_EQ(options.unknownIndex, 0);
 }
+
+TEST(CommandOptions, ConfigIndexTakesTheNextArgument) {
+    struct Case {
+        std::vector<std::wstring> arguments;
+        uint32_t index;
+        int32_t unknown;
+    };
+    const Case cases[] = {
+        {{L"-r", L"-f"}, 0, 0},
+        {{L"-r", L"-c", L"2"}, 2, 0},
+        {{L"--CONFIG", L"255", L"-r"}, 255, 0},
+        {{L"-r", L"-c", L"007"}, 7, 0},
+        {{L"-r", L"-c", L"256"}, 0, 3},   // not a small number
+        {{L"-r", L"-c", L"1000"}, 0, 3},
+        {{L"-r", L"-c", L"-1"}, 0, 3},
+        {{L"-r", L"-c", L"+1"}, 0, 3},
+        {{L"-r", L"-c", L"2x"}, 0, 3},
+        {{L"-r", L"-c", L""}, 0, 3},
+        {{L"-r", L"-c"}, 0, 2},           // no value: the option itself is named
+        {{L"-c", L"-r"}, 0, 2},           // -r is taken as the value, and refused
+    };
+    for (const Case& c : cases) {
+        const CommandLineOptions options = Match(c.arguments);
+        std::wstring shown;
+        for (const std::wstring& a : c.arguments) shown += a + L" ";
+        EXPECT_EQ(options.configIndex, c.index) << std::string(shown.begin(), shown.end());
+        EXPECT_EQ(options.unknownIndex, c.unknown) << std::string(shown.begin(), shown.end());
+    }
+    EXPECT_TRUE(Match({L"-c", L"2", L"-r"}).run);  // the value is not matched as an option
+}

@@ -39,19 +39,30 @@ TEST(PathRules, FileTitle) {
     for (const auto& [path, title] : cases) EXPECT_EQ(GetFileTitle(path), title) << path;
 }
 
-TEST(PathRules, SimulatorInstallsStoreThenSteam) {
+TEST(PathRules, SimulatorInstallsOfBothEditionsStoreThenSteam) {
     const auto list = BuildSimulatorInstalls(L"C:\\users\\p\\AppData\\Local", L"C:\\users\\p\\AppData\\Roaming");
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].name, L"Korvane Microsoft Flight Simulator Plugin");
-    EXPECT_EQ(list[0].exeXmlPath,
-              L"C:\\users\\p\\AppData\\Local\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe\\LocalCache\\exe.xml");
-    EXPECT_EQ(list[0].iniPath,
-              L"C:\\users\\p\\AppData\\Local\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe\\LocalState\\"
-              L"simconnect.ini");
-    EXPECT_EQ(list[1].name, L"Korvane Microsoft Flight Simulator Plugin Steam");
-    EXPECT_EQ(list[1].exeXmlPath, L"C:\\users\\p\\AppData\\Roaming\\Microsoft Flight Simulator\\exe.xml");
-    EXPECT_EQ(list[1].iniPath, L"C:\\users\\p\\AppData\\Roaming\\Microsoft Flight Simulator\\simconnect.ini");
-    for (const auto& record : list) {
-        EXPECT_FALSE(record.registeredAfter || record.registeredBefore || record.foldersExist);
+    struct Expected {
+        const wchar_t* name;
+        const wchar_t* exeXml;
+        const wchar_t* ini;
+    };
+    const Expected expected[] = {
+        {L"Korvane Microsoft Flight Simulator Plugin",
+         L"C:\\users\\p\\AppData\\Local\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe\\LocalCache\\exe.xml",
+         L"C:\\users\\p\\AppData\\Local\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe\\LocalState\\simconnect.ini"},
+        {L"Korvane Microsoft Flight Simulator Plugin Steam",
+         L"C:\\users\\p\\AppData\\Roaming\\Microsoft Flight Simulator\\exe.xml",
+         L"C:\\users\\p\\AppData\\Roaming\\Microsoft Flight Simulator\\simconnect.ini"},
+        {L"Korvane Microsoft Flight Simulator 2024 Plugin",
+         L"C:\\users\\p\\AppData\\Local\\Packages\\Microsoft.Limitless_8wekyb3d8bbwe\\LocalCache\\exe.xml", L""},
+        {L"Korvane Microsoft Flight Simulator 2024 Plugin Steam",
+         L"C:\\users\\p\\AppData\\Roaming\\Microsoft Flight Simulator 2024\\exe.xml", L""},
+    };
+    ASSERT_EQ(list.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(list[i].name, expected[i].name) << i;
+        EXPECT_EQ(list[i].exeXmlPath, expected[i].exeXml) << i;
+        EXPECT_EQ(list[i].iniPath, expected[i].ini) << i;
+        EXPECT_FALSE(list[i].registeredAfter || list[i].registeredBefore || list[i].foldersExist) << i;
     }
 }
