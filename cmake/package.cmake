@@ -1,5 +1,5 @@
-# The Windows package: the two programs stripped, the built-in gauge's images, the sample gauges
-# and configuration, the user documentation and the licence, in one zip. Emulator libraries
+# The Windows package: a start-here README.txt, the two programs stripped, the built-in gauge's
+# images, the sample gauges and configuration, the user documentation and the licence, in one zip. Emulator libraries
 # (SimConnect.dll, Omnidisp.dll, NuvikPanels.dll) never go in: users have the real ones.
 set(NUVIK_DIST_DIR ${CMAKE_BINARY_DIR}/dist CACHE PATH "Folder the package zip is written to")
 set(NUVIK_PACKAGE_ZIP ${NUVIK_DIST_DIR}/NuvikFlightSimX-${PROJECT_VERSION}-win64.zip)
@@ -12,7 +12,8 @@ set(package_entries
   --add ${NUVIK_SAMPLE_GAUGES}=Gauges
   --add ${CMAKE_SOURCE_DIR}/examples/PluginPages.xml=PluginPages.xml
   --add ${CMAKE_SOURCE_DIR}/examples/TesraProgramming.xml=TesraProgramming.xml
-  --add ${CMAKE_SOURCE_DIR}/LICENSE=LICENSE)
+  --add ${CMAKE_SOURCE_DIR}/LICENSE=LICENSE
+  --add ${CMAKE_SOURCE_DIR}/packaging/README.txt=README.txt)
 foreach(doc ${user_doc_files})
   get_filename_component(doc_name ${doc} NAME)
   list(APPEND package_entries --add ${doc}=docs/${doc_name})
@@ -23,6 +24,7 @@ add_custom_command(OUTPUT ${NUVIK_PACKAGE_ZIP}
   DEPENDS NuvikFlightSimX NuvikGaugeTool nuvik_sample_gauges ${debug_gauge_files}
           ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab ${CMAKE_SOURCE_DIR}/examples/PluginPages.xml
           ${CMAKE_SOURCE_DIR}/examples/TesraProgramming.xml ${CMAKE_SOURCE_DIR}/LICENSE ${user_doc_files}
+          ${CMAKE_SOURCE_DIR}/packaging/README.txt
           ${CMAKE_SOURCE_DIR}/tools/make_package_zip.py
   COMMENT "Packing ${NUVIK_PACKAGE_ZIP}")
 add_custom_target(nuvik_package DEPENDS ${NUVIK_PACKAGE_ZIP})

@@ -68,6 +68,7 @@ addon=$!
 
 shown=0
 stopped=
+stop_reasons=()
 stop_addon() {
   wine NuvikFlightSimX.exe -q -s </dev/null >/dev/null 2>&1
   for _ in $(seq 40); do kill -0 "$addon" 2>/dev/null || return; sleep 0.5; done
@@ -92,17 +93,20 @@ while kill -0 "$addon" 2>/dev/null; do
     break
   fi
   # A stand-in that refuses the scenario says so in its record at once: no use waiting.
-  refused=$(grep -h "not understood" "$demo/transcript.txt" "$demo/display-record.txt" "$demo/panel-record.txt" \
+  # Each line names the record it is in: the reason is there, with what came before it.
+  refused=$(cd "$demo" && grep -H "not understood" transcript.txt display-record.txt panel-record.txt \
     2>/dev/null | head -3)
   if [ -n "$refused" ]; then
-    echo "demo: a stand-in of this build does not understand the scenario:"
+    echo "demo: a stand-in of this build does not understand the scenario (in $demo):"
     printf '  %s\n' "$refused"
+    mapfile -t stop_reasons < <(printf 'A stand-in did not understand the scenario (in %s):\n%s\n' "$demo" "$refused")
     stopped=yes
     stop_addon
     break
   fi
   if [ "$SECONDS" -ge "$deadline" ]; then
     echo "demo: the add-on was still running $((last_ms / 1000 + 60)) s after the start: told to quit"
+    stop_reasons=("The add-on was still running $((last_ms / 1000 + 60)) s after the start; see $demo/transcript.txt")
     stopped=yes
     stop_addon
     break
@@ -115,7 +119,7 @@ show_new_snapshots
 
 failed=0
 if [ -n "$stopped" ]; then
-  echo "demo: the flight was stopped before its end; see $demo/transcript.txt"
+  echo "demo: the flight was stopped before its end"
   failed=1
 elif [ "$code" -ne 255 ]; then
   # -1 (255) is how the add-on ends after a run.
@@ -129,7 +133,9 @@ for stand_in in sim displays panels; do
   [ "$count" -eq "${#labels[@]}" ] || echo "demo: $count of ${#labels[@]} $stand_in snapshot files written"
 done
 
-report=$(python3 "$root/tools/cockpit_report.py" "$demo/snapshots" "$demo/report.html") ||
+stopped_options=()
+for reason in "${stop_reasons[@]}"; do stopped_options+=(--stopped "$reason"); done
+report=$(python3 "$root/tools/cockpit_report.py" "$demo/snapshots" "$demo/report.html" "${stopped_options[@]}") ||
   { echo "demo: the report could not be written" >&2; exit 1; }
 echo "== report: $report"
 exit "$failed"

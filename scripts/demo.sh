@@ -9,12 +9,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NUVIK_BUILD:-$root/build}
 scenario=${NUVIK_SIM_SCENARIO:-$root/examples/demo-flight.scenario}
 
+# A scenario that is not there fails now, not after a build of several minutes.
+if [ ! -f "$scenario" ] || [ ! -r "$scenario" ]; then
+  echo "demo: no scenario file to read at $scenario" >&2
+  exit 1
+fi
+
 bash "$root/scripts/setup.sh" || exit 1
-echo "== building the add-on and the stand-ins (log: $build/demo-build.log)"
+echo "== building the add-on and the stand-ins (the first build takes several minutes; log: $build/demo-build.log)"
 mkdir -p "$build"
 cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   >"$build/demo-build.log" 2>&1 || { tail -30 "$build/demo-build.log"; exit 1; }
 targets=(NuvikFlightSimX SimConnectEmulator OmnidispEmulator NuvikPanelsEmulator nuvik_sample_gauges nuvik_test_service)
-ninja -C "$build/win" "${targets[@]}" >>"$build/demo-build.log" 2>&1 || { tail -30 "$build/demo-build.log"; exit 1; }
+ninja -C "$build/win" "${targets[@]}" 2>&1 | tee -a "$build/demo-build.log" |
+  bash "$root/scripts/test-output.sh" build "build"
+[ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
 
 bash "$root/scripts/demo-flight.sh" "$build/win" "$build/demo" "$scenario"

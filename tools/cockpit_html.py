@@ -190,11 +190,15 @@ pre.raw { margin: 0; color: #ddd; }
 """
 
 
-def report_html(title, snapshots):
-    """The whole page. snapshots: [(ordinal, {stand-in: Record}, {image name: bytes or None})]."""
+def report_html(title, snapshots, stopped=None):
+    """The whole page. snapshots: [(ordinal, {stand-in: Record}, {image name: bytes or None})].
+    stopped: why the flight ended early (lines of text), or None."""
     sections = [snapshot_section(ordinal, records, images, index == 0)
                 for index, (ordinal, records, images) in enumerate(snapshots)]
-    if not sections:
+    if stopped:
+        sections.insert(0, '<p class="missing">The flight was stopped before its end:</p>\n<pre class="raw">%s</pre>\n'
+                        % escape("\n".join(stopped)))
+    elif not sections:
         sections = ['<p class="missing">No snapshot was written: the stand-ins of this run wrote no '
                     'snapshot file.</p>\n']
     return ('<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n<title>%s</title>\n'

@@ -3,6 +3,7 @@ snapshot without the panels' file (a build without the panel provider) and one w
 file cut short."""
 
 import base64
+from html import escape as html_escape
 import os
 import shutil
 import subprocess
@@ -86,9 +87,9 @@ class CockpitReport(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.work)
 
-    def report(self, folder=None):
+    def report(self, folder=None, extra=()):
         path = os.path.join(self.work, "report.html")
-        run = subprocess.run([sys.executable, REPORT_SCRIPT, folder or self.folder, path],
+        run = subprocess.run([sys.executable, REPORT_SCRIPT, folder or self.folder, path, *extra],
                              capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stdout.strip(), path)
@@ -186,6 +187,16 @@ class CockpitReport(unittest.TestCase):
         html, sections = self.report(empty)
         self.assertEqual(sections, [])
         self.assertIn("No snapshot was written", html)
+
+    def test_a_stopped_flight_shows_why_in_place_of_the_missing_snapshots(self):
+        empty = os.path.join(self.work, "empty")
+        os.mkdir(empty)
+        reason = 'panel-record.txt:[    12 ms] line 3 not understood: "panel radio9 plug" (no such panel)'
+        html, _ = self.report(empty, ["--stopped", "A stand-in did not understand the scenario:",
+                                      "--stopped", reason])
+        self.assertNotIn("No snapshot was written", html)
+        self.assertIn("The flight was stopped before its end", html)
+        self.assertIn(html_escape(reason), html)
 
     def test_a_missing_folder_is_refused(self):
         run = subprocess.run([sys.executable, REPORT_SCRIPT, os.path.join(self.work, "nowhere")],

@@ -24,6 +24,8 @@ const std::wstring kPackage = L"" NUVIK_PACKAGE_FOLDER;
 const std::wstring kRuns = kPackage + L"-runs";
 const std::wstring kStoreName = L"Korvane Microsoft Flight Simulator Plugin";
 const std::wstring kSteamName = L"Korvane Microsoft Flight Simulator Plugin Steam";
+const std::wstring kStore2024Name = L"Korvane Microsoft Flight Simulator 2024 Plugin";
+const std::wstring kSteam2024Name = L"Korvane Microsoft Flight Simulator 2024 Plugin Steam";
 constexpr DWORD kTimeoutMs = 60000;
 
 std::wstring WinePath(const char* unixPath) {
@@ -145,6 +147,7 @@ TEST(package, HoldsWhatAUserNeedsAndNoEmulator) {
         L"PluginPages.xml",
         L"TesraProgramming.xml",
         L"LICENSE",
+        L"README.txt",
         L"docs\\installing.md",
         L"docs\\configuring.md",
         L"docs\\gauges.md",
@@ -153,38 +156,45 @@ TEST(package, HoldsWhatAUserNeedsAndNoEmulator) {
     EXPECT_EQ(FilesBelow(kPackage), expected);
 }
 
-// -i, -p and -u of the unpacked program on a machine with the Steam edition.
+// -i, -p and -u of the unpacked program on a machine with only the 2024 edition, from Steam:
+// registered without -f, and no simconnect.ini written.
 TEST(package, InstallsFromCleanFolder) {
-    const std::wstring store = KnownFolder(CSIDL_LOCAL_APPDATA) + L"\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe";
-    const std::wstring steam = KnownFolder(CSIDL_APPDATA) + L"\\Microsoft Flight Simulator";
+    const std::wstring local = KnownFolder(CSIDL_LOCAL_APPDATA);
+    const std::wstring roaming = KnownFolder(CSIDL_APPDATA);
+    const std::wstring folders[] = {local + L"\\Packages\\Microsoft.FlightSimulator_8wekyb3d8bbwe",
+                                    roaming + L"\\Microsoft Flight Simulator",
+                                    local + L"\\Packages\\Microsoft.Limitless_8wekyb3d8bbwe",
+                                    roaming + L"\\Microsoft Flight Simulator 2024"};
     std::error_code error;
-    fs::remove_all(fs::path(store), error);
-    fs::remove_all(fs::path(steam), error);
-    fs::create_directories(fs::path(steam));
-    const std::wstring exeXml = steam + L"\\exe.xml";
+    for (const std::wstring& folder : folders) fs::remove_all(fs::path(folder), error);
+    const std::wstring steam2024 = folders[3];
+    fs::create_directories(fs::path(steam2024));
+    const std::wstring exeXml = steam2024 + L"\\exe.xml";
     const std::string entry = "<Path>" + fs::path(kPackage + L"\\NuvikFlightSimX.exe").string() + "</Path>";
 
     const ProgramRun install = RunFromPackage(L"NuvikFlightSimX.exe", L"-i");
     EXPECT_EQ(install.exitCode, 1u);
-    ASSERT_EQ(install.boxes.size(), 2u);
-    EXPECT_EQ(install.boxes[1], (Box{kSteamName, L"Install successful"}));
+    ASSERT_EQ(install.boxes.size(), 4u);
+    EXPECT_EQ(install.boxes[3], (Box{kSteam2024Name, L"Install successful"}));
     EXPECT_EQ(Count(ReadAll(exeXml), entry), 1u) << ReadAll(exeXml);
-    EXPECT_TRUE(fs::exists(fs::path(steam + L"\\simconnect.ini")));
+    EXPECT_FALSE(fs::exists(fs::path(steam2024 + L"\\simconnect.ini")));
 
     const ProgramRun status = RunFromPackage(L"NuvikFlightSimX.exe", L"-p");
     ASSERT_EQ(status.boxes.size(), 1u);
     EXPECT_EQ(status.boxes[0].caption, L"NuvikFlightSimX");
-    EXPECT_NE(status.boxes[0].text.find(L"Name: " + kSteamName + L"\nInstalled: Yes\n"), std::wstring::npos)
+    EXPECT_NE(status.boxes[0].text.find(L"Name: " + kSteam2024Name + L"\nInstalled: Yes\n"), std::wstring::npos)
         << status.boxes[0];
-    EXPECT_NE(status.boxes[0].text.find(L"Name: " + kStoreName + L"\nInstalled: No\n"), std::wstring::npos)
+    EXPECT_NE(status.boxes[0].text.find(L"Name: " + kSteamName + L"\nInstalled: No\n"), std::wstring::npos)
         << status.boxes[0];
 
     const ProgramRun uninstall = RunFromPackage(L"NuvikFlightSimX.exe", L"-u");
     EXPECT_EQ(uninstall.boxes, (std::vector<Box>{{kStoreName, L"Plugin was not installed"},
-                                                 {kSteamName, L"Uninstall successful"}}));
+                                                 {kSteamName, L"Plugin was not installed"},
+                                                 {kStore2024Name, L"Plugin was not installed"},
+                                                 {kSteam2024Name, L"Uninstall successful"}}));
     EXPECT_EQ(Count(ReadAll(exeXml), entry), 0u) << ReadAll(exeXml);
 
-    fs::remove_all(fs::path(steam), error);
+    fs::remove_all(fs::path(steam2024), error);
 }
 
 // The gauge tool draws the packaged sample gauge, and the built-in one from the packaged
