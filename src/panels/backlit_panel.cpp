@@ -90,11 +90,20 @@ std::wstring ProgrammingPath() {
     return std::wstring(folder) + L"\\Keyform Profiles\\TesraProgramming.xml";
 }
 
-// A missing or unreadable file leaves every lamp unassigned.
+// A missing or unreadable file leaves every lamp unassigned. The trace names the panel's serial
+// number: it is what the file's Id must hold, and nothing else shows it to the user.
 LampConfig ReadTesraProgramming(CPanelDevice& device) {
+    const std::wstring path = ProgrammingPath();
+    const std::wstring serial = device.GetSerialNumber();
     std::unique_ptr<CXmlNode> root;
-    if (!LoadXmlFile(ProgrammingPath(), root)) return LampConfig{};
-    return ReadLampProgramming(root.get(), device.GetSerialNumber());
+    LampConfig config{};
+    if (LoadXmlFile(path, root)) config = ReadLampProgramming(root.get(), serial);
+    int programmed = 0;
+    for (const Lens& lens : config) programmed += lens.position >= 0 && lens.position < kBacklitPositions ? 1 : 0;
+    TraceMessage(L"CPanelClass_Backlit::OnDeviceAdded - panel serial number \"%s\": %d lamp functions programmed "
+                 L"for it in %s\n",
+                 serial.c_str(), programmed, path.c_str());
+    return config;
 }
 
 }  // namespace

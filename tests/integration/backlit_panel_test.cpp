@@ -85,9 +85,17 @@ TEST_F(BacklitPanelChain, EachPanelLightsItsProgrammedLampsWhileTheEngineBurns) 
     virtual_panels::Plug(VirtualBacklitPanel(kBacklitA, kSerialA));
     virtual_panels::Plug(VirtualBacklitPanel(kBacklitB, kSerialB));
     virtual_panels::Plug(VirtualMultiPanel(kMulti));
+    TraceCapture trace;
     PanelChainPlugin plugin;
     RunWith(plugin, plugin.m_backlitPanel, [&] {
         EXPECT_EQ(plugin.m_backlitPanel.OpenDeviceCount(), 2u);  // the multi panel is not the backlit panel's
+        // Each panel's serial, and how many of its lenses have a place on it (A's fourth has none).
+        for (const auto& [serial, count] : {std::pair{kSerialA, 3}, std::pair{kSerialB, 3}}) {
+            EXPECT_TRUE(trace.Contains(L"CPanelClass_Backlit::OnDeviceAdded - panel serial number \"" +
+                                       std::wstring(serial) + L"\": " + std::to_wstring(count) +
+                                       L" lamp functions programmed for it in " + ProgrammingFile() + L"\n"))
+                << std::wstring(serial).size();
+        }
         // Added: the start report, then dark until the simulator's values come.
         EXPECT_EQ(Written(kBacklitA), (std::vector<std::string>{"start", kDark}));
         EXPECT_EQ(Written(kBacklitB), (std::vector<std::string>{"start", kDark}));
@@ -155,6 +163,7 @@ TEST_F(BacklitPanelChain, APanelPluggedInLaterShowsTheCockpitAtOnce) {
 TEST_F(BacklitPanelChain, WithoutItsProgrammingAPanelStaysDark) {
     DeleteFileW(ProgrammingFile().c_str());
     virtual_panels::Plug(VirtualBacklitPanel(kBacklitA, kSerialA));
+    TraceCapture trace;
     PanelChainPlugin plugin;
     RunWith(plugin, plugin.m_backlitPanel, [&] {
         Sim().SetVariable("ENG ON FIRE:1", 1);
@@ -165,6 +174,10 @@ TEST_F(BacklitPanelChain, WithoutItsProgrammingAPanelStaysDark) {
     });
     // Added, the record's pass, closed: dark throughout although the engine burns.
     EXPECT_EQ(Written(kBacklitA), (std::vector<std::string>{"start", kDark, kDark, kDark}));
+    // The trace tells the user the serial number the file must name.
+    EXPECT_EQ(trace.Count(L"CPanelClass_Backlit::OnDeviceAdded - panel serial number \"" + std::wstring(kSerialA) +
+                          L"\": 0 lamp functions programmed for it in " + ProgrammingFile() + L"\n"),
+              1u);
 }
 
 // Straight to the panel, without a simulator: which records a lamp pass takes.
