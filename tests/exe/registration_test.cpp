@@ -272,8 +272,12 @@ TEST_F(Registration, InstallOnEachKindOfMachine) {
             }
         }
         // simconnect.ini is written for the 2020 edition only.
-        if (c.installed[0]) EXPECT_EQ(ReadBytes(StoreIni()), kIniBytes);
-        if (c.installed[1]) EXPECT_EQ(ReadBytes(SteamIni()), kIniBytes);
+        if (c.installed[0]) {
+            EXPECT_EQ(ReadBytes(StoreIni()), kIniBytes);
+        }
+        if (c.installed[1]) {
+            EXPECT_EQ(ReadBytes(SteamIni()), kIniBytes);
+        }
         for (const std::wstring& folder : {store2024, steam2024}) {
             std::error_code error;
             for (const auto& item : fs::recursive_directory_iterator(fs::path(folder), error)) {
