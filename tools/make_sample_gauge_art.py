@@ -15,7 +15,7 @@ an amber needle and a plate naming the instrument.
 
 They are 240 pixels wide, not 300: the gauge page puts the gauge against the panel's right edge
 and draws the soft-button labels in the strip left of it, which is then 80 pixels, wide enough
-for a label of four letters.
+for a label of about six capitals.
 
     airspeed      Airspeed_Background.bmp  240 x 153  panel, dial, two windows, plate
                   Airspeed_TAS.bmp          134 x 118  the TAS ring seen through the upper window
