@@ -99,7 +99,9 @@ endforeach()
 # The sample ground-speed readout in the simulator's dialect, with its own art beside it.
 set(folder ${CMAKE_BINARY_DIR}/examples/ground-speed-fsx)
 set(source ${CMAKE_SOURCE_DIR}/examples/gauges/ground-speed-fsx/GroundSpeed.xml)
+# Emptied first: build trees of before hold the built-in gauge's art here.
 add_custom_command(OUTPUT ${folder}/GroundSpeed.xml
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}
   COMMAND ${Python3_EXECUTABLE} ${sample_art_script} ground-speed ${folder}
   COMMAND ${CMAKE_COMMAND} -E copy ${source} ${folder}/GroundSpeed.xml
   DEPENDS ${source} ${sample_art_depends}
@@ -366,6 +368,7 @@ add_custom_command(OUTPUT ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab ${NUVIK_SAMPLE
           ${NUVIK_SAMPLE_GAUGES}/airspeed-newer
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/examples/avionics-switch
           ${NUVIK_SAMPLE_GAUGES}/avionics-switch
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${NUVIK_SAMPLE_GAUGES}/ground-speed-fsx
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/examples/ground-speed-fsx
           ${NUVIK_SAMPLE_GAUGES}/ground-speed-fsx
   COMMAND ${CMAKE_COMMAND} -E rm -f ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab

@@ -111,10 +111,11 @@ def _selectors(panel):
     selectors = panel.get("selectors")
     if not isinstance(selectors, dict) or not selectors:
         return ""
-    spans = ['<span class="selector" data-selector="%s" data-position="%s">%s: %s</span>'
-             % (escape(str(which)), escape(str(position)), escape("selector" if which == "mode" else
-                                                                 "%s selector" % which), escape(str(position).upper()))
-             for which, position in selectors.items()]
+    spans = []
+    for which, position in selectors.items():
+        what = "selector" if which == "mode" else "%s selector" % which  # the multi panel has one
+        spans.append('<span class="selector" data-selector="%s" data-position="%s">%s: %s</span>'
+                     % (escape(str(which)), escape(str(position)), escape(what), escape(str(position).upper())))
     return '<div class="selectors">%s</div>' % " · ".join(spans)
 
 
