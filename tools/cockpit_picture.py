@@ -4,9 +4,9 @@
     python3 tools/cockpit_picture.py REPORT OUT.png [--snapshot N]
 
 The report's page is copied with only the chosen snapshot's section (the last one unless N is
-given) and photographed 1280 pixels wide, as tall as that section. docs/cockpit.png is the last
-snapshot of the demo flight: after `bash scripts/demo.sh`,
-    python3 tools/cockpit_picture.py build/demo/report.html docs/cockpit.png
+given) and photographed 1280 pixels wide, as tall as that section. docs/cockpit.png is the demo
+flight's engine fire: after `bash scripts/demo.sh`,
+    python3 tools/cockpit_picture.py build/demo/report.html docs/cockpit.png --snapshot 12
 """
 
 import argparse
