@@ -46,7 +46,8 @@ target_link_libraries(NuvikGaugeTool PRIVATE nuvik_win windowscodecs)
 nuvik_warnings(NuvikGaugeTool)
 
 # The built-in gauge's images, drawn by our script into the DebugGauge folder beside the
-# executables; and the sample gauges with that art where each format looks for its images.
+# executables; and the sample gauges with art of their own (never the built-in gauge's, which
+# tells users a gauge could not be read) where each format looks for its images.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(NUVIK_DEBUG_GAUGE_IMAGES Airspeed_Background.bmp Airspeed_TAS.bmp Airspeed_INHG.bmp Airspeed_Needle.bmp
   Airspeed_Knob.bmp)
@@ -55,6 +56,8 @@ add_custom_command(OUTPUT ${debug_gauge_files}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/make_debug_gauge_art.py ${CMAKE_BINARY_DIR}/DebugGauge
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_debug_gauge_art.py
   COMMENT "Drawing the built-in gauge's images")
+set(sample_art_script ${CMAKE_SOURCE_DIR}/tools/make_sample_gauge_art.py)
+set(sample_art_depends ${sample_art_script} ${CMAKE_SOURCE_DIR}/tools/make_debug_gauge_art.py)
 set(example_files)
 foreach(example older:1024 newer:.)
   string(REPLACE ":" ";" parts ${example})
@@ -63,10 +66,10 @@ foreach(example older:1024 newer:.)
   set(folder ${CMAKE_BINARY_DIR}/examples/airspeed-${format})
   set(source ${CMAKE_SOURCE_DIR}/examples/gauges/airspeed-${format}/Airspeed.xml)
   add_custom_command(OUTPUT ${folder}/Airspeed.xml
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/${images}
-    COMMAND ${CMAKE_COMMAND} -E copy ${debug_gauge_files} ${folder}/${images}
+    COMMAND ${Python3_EXECUTABLE} ${sample_art_script} airspeed ${folder}/${images}
     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${folder}/Airspeed.xml
-    DEPENDS ${source} ${debug_gauge_files})
+    DEPENDS ${source} ${sample_art_depends}
+    COMMENT "Drawing the sample airspeed's images (${format} format)")
   list(APPEND example_files ${folder}/Airspeed.xml)
 endforeach()
 # The sample switch in the simulator's dialect, with its own art beside it.
@@ -93,14 +96,16 @@ foreach(gauge airspeed-older:640 airspeed-newer:. mode-selector:1024 clock-on-si
     DEPENDS ${source} ${debug_gauge_files})
   list(APPEND example_files ${folder}/${name}.xml)
 endforeach()
-# The sample gauge in the simulator's dialect: the same art beside it.
+# The sample ground-speed readout in the simulator's dialect, with its own art beside it.
 set(folder ${CMAKE_BINARY_DIR}/examples/ground-speed-fsx)
 set(source ${CMAKE_SOURCE_DIR}/examples/gauges/ground-speed-fsx/GroundSpeed.xml)
+# Emptied first: build trees of before hold the built-in gauge's art here.
 add_custom_command(OUTPUT ${folder}/GroundSpeed.xml
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-  COMMAND ${CMAKE_COMMAND} -E copy ${debug_gauge_files} ${folder}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}
+  COMMAND ${Python3_EXECUTABLE} ${sample_art_script} ground-speed ${folder}
   COMMAND ${CMAKE_COMMAND} -E copy ${source} ${folder}/GroundSpeed.xml
-  DEPENDS ${source} ${debug_gauge_files})
+  DEPENDS ${source} ${sample_art_depends}
+  COMMENT "Drawing the sample ground-speed readout's images")
 list(APPEND example_files ${folder}/GroundSpeed.xml)
 add_custom_target(nuvik_gauge_art ALL DEPENDS ${debug_gauge_files} ${example_files})
 
@@ -353,8 +358,8 @@ target_compile_definitions(nuvik_integration_tests PRIVATE NUVIK_SOURCE_DIR="${C
 
 # --- sample configuration with gauge pages ---
 # The sample gauges where examples/PluginPages.xml looks for them, in the Gauges folder beside
-# the program: the newer-format gauge and the switch as their folders, the older-format one packed
-# by gcab.
+# the program: the newer-format gauge, the switch and the ground-speed readout as their folders,
+# the older-format one packed by gcab.
 set(NUVIK_SAMPLE_GAUGES ${CMAKE_BINARY_DIR}/Gauges)
 set(sample_cab_files Airspeed.xml ${NUVIK_DEBUG_GAUGE_IMAGES})
 list(TRANSFORM sample_cab_files PREPEND 1024/ REGEX "\\.bmp$")
@@ -363,6 +368,9 @@ add_custom_command(OUTPUT ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab ${NUVIK_SAMPLE
           ${NUVIK_SAMPLE_GAUGES}/airspeed-newer
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/examples/avionics-switch
           ${NUVIK_SAMPLE_GAUGES}/avionics-switch
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${NUVIK_SAMPLE_GAUGES}/ground-speed-fsx
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/examples/ground-speed-fsx
+          ${NUVIK_SAMPLE_GAUGES}/ground-speed-fsx
   COMMAND ${CMAKE_COMMAND} -E rm -f ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab
   COMMAND ${NUVIK_GCAB} -c -z ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab ${sample_cab_files}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/examples/airspeed-older

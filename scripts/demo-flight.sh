@@ -48,6 +48,9 @@ profiles="$WINEPREFIX/drive_c/users/Public/Documents/Keyform Profiles"
 mkdir -p "$profiles"
 sed 's/<TesraProgramming Id="[^"]*">/<TesraProgramming Id="backlit1">/' "$root/examples/TesraProgramming.xml" \
   >"$profiles/TesraProgramming.xml"
+# Each flight starts its gauge panels on the pages of the plugin's order, not on the gauges the
+# previous flight in this prefix left them on.
+rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Local/NuvikFlightSimX/OptalGuages.xml
 
 export NUVIK_SIM_SCENARIO NUVIK_SNAPSHOT_DIR NUVIK_SIM_TRANSCRIPT NUVIK_DISPLAY_RECORD NUVIK_PANEL_RECORD
 NUVIK_SIM_SCENARIO=$(winpath "$demo/flight.scenario")
@@ -135,7 +138,9 @@ done
 
 stopped_options=()
 for reason in "${stop_reasons[@]}"; do stopped_options+=(--stopped "$reason"); done
-report=$(python3 "$root/tools/cockpit_report.py" "$demo/snapshots" "$demo/report.html" "${stopped_options[@]}") ||
+# The annunciator's lamps are named from the programming the backlit panel was given.
+report=$(python3 "$root/tools/cockpit_report.py" "$demo/snapshots" "$demo/report.html" "${stopped_options[@]}" \
+  --lamp-programming "$profiles/TesraProgramming.xml") ||
   { echo "demo: the report could not be written" >&2; exit 1; }
 echo "== report: $report"
 exit "$failed"

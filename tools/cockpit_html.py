@@ -106,16 +106,45 @@ def _as_text(value):
     return '<pre class="raw">%s</pre>' % escape(value if isinstance(value, str) else "nothing written yet")
 
 
-def _panel(panel):
+def _selectors(panel):
+    """Where the panel's mode selectors stand, under its picture: "upper selector: COM1" ..."""
+    selectors = panel.get("selectors")
+    if not isinstance(selectors, dict) or not selectors:
+        return ""
+    spans = []
+    for which, position in selectors.items():
+        what = "selector" if which == "mode" else "%s selector" % which  # the multi panel has one
+        spans.append('<span class="selector" data-selector="%s" data-position="%s">%s: %s</span>'
+                     % (escape(str(which)), escape(str(position)), escape(what), escape(str(position).upper())))
+    return '<div class="selectors">%s</div>' % " · ".join(spans)
+
+
+def _lamp_names(panel, programming):
+    """The annunciator's names from the lamp programming for the panel's serial, and a note when
+    there are none to be had."""
+    serial = panel.get("serial")
+    if programming is None:
+        return None, "lamps unnamed: no lamp programming given"
+    if not isinstance(serial, str):
+        return None, "lamps unnamed: the record names no serial"
+    names = texts.lamp_names(programming, serial)
+    if names is None:
+        return None, "lamps unnamed: no lamp programming for serial %s" % serial
+    return names, None
+
+
+def _panel(panel, programming=None):
     kind = panel.get("kind")
     name = str(panel.get("name"))
     if kind == "radio":
         reading = texts.radio_displays(panel.get("display"))
         body = pictures.radio_panel_svg(reading) if reading else _as_text(panel.get("display"))
+        body += _selectors(panel)
         caption = name + " · radio panel"
     elif kind == "multi":
         reading = texts.multi_display(panel.get("display"))
         body = pictures.multi_panel_svg(reading) if reading else _as_text(panel.get("display"))
+        body += _selectors(panel)
         caption = name + " · multi panel"
     elif kind == "switch":
         reading = texts.gear_lamps(panel.get("lamps"))
@@ -123,18 +152,24 @@ def _panel(panel):
         caption = name + " · switch panel gear lamps"
     elif kind == "backlit":
         reading = texts.backlit_lamps(panel.get("lamps"))
-        body = pictures.annunciator_svg(reading) if reading else _as_text(panel.get("lamps"))
+        names, note = _lamp_names(panel, programming)
+        body = pictures.annunciator_svg(reading, names) if reading else _as_text(panel.get("lamps"))
+        if note:
+            body += '<p class="lamp-note">%s</p>' % escape(note)
         caption = name + " · annunciator"
+        if panel.get("serial"):
+            caption += " · serial %s" % panel.get("serial")
     else:
         body = _as_text(str(panel.get("display", panel.get("lamps"))))
         caption = "%s · %s" % (name, kind)
     return _figure("panel " + str(kind), caption, body, panel.get("plugged", True))
 
 
-def _panels(record):
+def _panels(record, programming):
     if record.data is None:
         return [_no_record("panel", record)]
-    return [_panel(panel) for panel in record.data.get("panels", [])] or ['<p class="missing">no panel</p>']
+    return ([_panel(panel, programming) for panel in record.data.get("panels", [])]
+            or ['<p class="missing">no panel</p>'])
 
 
 def _events(record, first):
@@ -158,14 +193,15 @@ def _label_and_time(records):
     return "", None
 
 
-def snapshot_section(ordinal, records, images, first):
-    """One <section class="snapshot">: its label, the devices, and the events before it."""
+def snapshot_section(ordinal, records, images, first, programming=None):
+    """One <section class="snapshot">: its label, the devices, and the events before it.
+    programming: the text of the backlit panels' TesraProgramming.xml, or None."""
     label, at = _label_and_time(records)
     when = ' <span class="at">at %.1f s</span>' % (at / 1000.0) if isinstance(at, (int, float)) else ""
     return ('<section class="snapshot" id="snapshot-%02d" data-label="%s">\n<h2>%d. %s%s</h2>\n'
             '<div class="devices">%s</div>\n<div class="devices">%s</div>\n%s\n</section>\n'
             % (ordinal, escape(label), ordinal, escape(label or "(no label)"), when,
-               "".join(_displays(records["displays"], images)), "".join(_panels(records["panels"])),
+               "".join(_displays(records["displays"], images)), "".join(_panels(records["panels"], programming)),
                _events(records["sim"], first)))
 
 
@@ -187,13 +223,16 @@ img.frame { display: block; image-rendering: pixelated; border: 1px solid #000; 
 .missing { color: #f7a; font-style: italic; margin: 4px 0; }
 pre.raw { margin: 0; color: #ddd; }
 .events { font-size: 12px; color: #ccd; } .events ol { margin: 2px 0; columns: 3; }
+.selectors { font-size: 12px; color: #dde; margin-top: 4px; }
+.lamp-note { font-size: 11px; color: #aab; margin: 4px 0 0; }
 """
 
 
-def report_html(title, snapshots, stopped=None):
+def report_html(title, snapshots, stopped=None, programming=None):
     """The whole page. snapshots: [(ordinal, {stand-in: Record}, {image name: bytes or None})].
-    stopped: why the flight ended early (lines of text), or None."""
-    sections = [snapshot_section(ordinal, records, images, index == 0)
+    stopped: why the flight ended early (lines of text), or None. programming: the text of the
+    lamp programming the backlit panels were given (TesraProgramming.xml), or None."""
+    sections = [snapshot_section(ordinal, records, images, index == 0, programming)
                 for index, (ordinal, records, images) in enumerate(snapshots)]
     if stopped:
         sections.insert(0, '<p class="missing">The flight was stopped before its end:</p>\n<pre class="raw">%s</pre>\n'

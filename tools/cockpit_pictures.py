@@ -4,6 +4,7 @@ Each digit is a group that names its character and each segment names itself, li
 that a reader of the report (or a test) can tell what a picture shows without looking at it.
 """
 
+import re
 from html import escape
 
 from cockpit_texts import MULTI_LAMPS
@@ -100,17 +101,51 @@ def gear_lamps_svg(lamps):
     return _svg(160, 70, "".join(body), "gear lamps: " + ", ".join("%s %s" % lamp for lamp in lamps))
 
 
-def annunciator_svg(colours):
-    """The backlit panel's 24 lamps in three rows of eight, each in its colour."""
-    body = ['<rect width="260" height="98" rx="6" fill="#111"/>']
+LAMP_CELL = (80, 36)  # an annunciator lamp's cell: room for a function's name on two lines
+
+
+def lamp_label_lines(names):
+    """A lamp's functions as at most two short lines: "MasterWarning" as "Master", "Warning"."""
+    words = []
+    for name in names:
+        words += re.findall(r"[A-Z]+(?![a-z])|[A-Z]?[a-z]+|\d+", name) or [name]
+        words.append("/")
+    words = words[:-1]
+    lines = [""]
+    for word in words:
+        if lines[-1] and len(lines[-1]) + 1 + len(word) > 12 and len(lines) < 2:
+            lines.append(word)
+        else:
+            lines[-1] = (lines[-1] + " " + word).strip()
+    return lines
+
+
+def annunciator_svg(colours, names=None):
+    """The backlit panel's 24 lamps in three rows of eight, each in its colour and, when the lamp
+    programming is known, named by the functions programmed on it (names: 24 lists)."""
+    cell_width, cell_height = LAMP_CELL
+    width = 8 + 8 * (cell_width + 4)
+    height = 8 + 3 * (cell_height + 4)
+    body = ['<rect width="%d" height="%d" rx="6" fill="#111"/>' % (width, height)]
     for index, colour in enumerate(colours):
-        x = 8 + (index % 8) * 31
-        y = 8 + (index // 8) * 29
-        body.append('<rect class="lamp %s" data-lamp="%d" data-colour="%s" x="%d" y="%d" width="27" height="24" rx="3" '
-                    'fill="%s" stroke="#444"/>' % ("on" if colour != "off" else "off", index, colour, x, y,
-                                                   LAMP_FILLS[colour]))
+        x = 8 + (index % 8) * (cell_width + 4)
+        y = 8 + (index // 8) * (cell_height + 4)
+        functions = names[index] if names else []
+        title = "/".join(functions) if functions else ("not programmed" if names else "")
+        body.append('<g class="lamp-cell" data-lamp="%d"><rect class="lamp %s" data-lamp="%d" data-colour="%s" '
+                    'data-name="%s" x="%d" y="%d" width="%d" height="%d" rx="3" fill="%s" stroke="#444"/>'
+                    % (index, "on" if colour != "off" else "off", index, colour, escape(title), x, y, cell_width,
+                       cell_height, LAMP_FILLS[colour]))
+        lines = lamp_label_lines(functions) if functions else ([] if not names else ["-"])
+        for row, line in enumerate(lines):
+            body.append('<text x="%d" y="%d" fill="%s" font-size="10" font-family="sans-serif" text-anchor="middle">'
+                        '%s</text>' % (x + cell_width // 2, y + (15 if len(lines) == 2 else 22) + row * 13,
+                                       "#111" if colour != "off" else "#8a8f98", escape(line)))
+        body.append("</g>")
     lit = sum(1 for colour in colours if colour != "off")
-    return _svg(260, 98, "".join(body), "annunciator: %d of 24 lamps lit" % lit)
+    named = ["%s %s" % ("/".join(n), c) for n, c in zip(names or [], colours) if n and c != "off"]
+    label = "annunciator: %d of 24 lamps lit" % lit + (": " + ", ".join(named) if named else "")
+    return _svg(width, height, "".join(body), label)
 
 
 def gauge_leds_svg(leds):

@@ -2,12 +2,14 @@
 """Writes the cockpit report of a snapshot folder: one self-contained report.html.
 
     python3 tools/cockpit_report.py SNAPSHOT_FOLDER [REPORT_FILE] [--title TITLE] [--stopped TEXT]...
+                                    [--lamp-programming TesraProgramming.xml]
 
 The folder holds what the stand-ins wrote at each snapshot line of a scenario
 (snapshot-NN-sim.json, snapshot-NN-displays.json, snapshot-NN-panels.json and the gauge frames
 beside them). A stand-in's file that is missing or unreadable is shown as such. The report goes
 to REPORT_FILE (default: report.html beside the folder) and its path is printed. Each --stopped
-line says why the flight ended early; the report shows them first.
+line says why the flight ended early; the report shows them first. With --lamp-programming, the
+annunciator's lamps are named from that file's programming for the backlit panel's serial.
 """
 
 import argparse
@@ -79,13 +81,23 @@ def main(arguments):
     parser.add_argument("report", nargs="?")
     parser.add_argument("--title", default="NuvikFlightSimX: the emulated cockpit")
     parser.add_argument("--stopped", action="append", default=[], help="why the flight ended early")
+    parser.add_argument("--lamp-programming", metavar="FILE",
+                        help="the TesraProgramming.xml the backlit panels were given: names their lamps")
     options = parser.parse_args(arguments)
     if not os.path.isdir(options.folder):
         print("cockpit_report: no folder %s" % options.folder, file=sys.stderr)
         return 1
+    programming = None
+    if options.lamp_programming:
+        try:
+            with open(options.lamp_programming, encoding="utf-8-sig") as file:
+                programming = file.read()
+        except (OSError, ValueError) as error:
+            print("cockpit_report: the lamp programming cannot be read: %s" % error, file=sys.stderr)
+            return 1
     report = options.report or os.path.join(os.path.dirname(os.path.abspath(options.folder)), "report.html")
     snapshots = read_snapshots(options.folder)
-    write_whole(report, cockpit_html.report_html(options.title, snapshots, options.stopped))
+    write_whole(report, cockpit_html.report_html(options.title, snapshots, options.stopped, programming))
     print(report)
     return 0
 

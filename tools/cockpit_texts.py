@@ -5,8 +5,12 @@ emulator/panels/*_text.h): the radio panel's four displays, "118.50 121.90 | 110
 multi panel's two displays and lamps, "ALT 12300 | VS -1500 | AP HDG"; the switch panel's gear
 lamps, "GEAR N:green L:red R:off"; the backlit panel's 24 lamps, "........ ...R.... ........".
 Each reader returns None for a text it does not recognise, so that the report shows the text as
-it came instead of a wrong picture.
+it came instead of a wrong picture. The backlit panel's lamps are named from its lamp programming
+(TesraProgramming.xml), by the serial the panel declares.
 """
+
+import re
+from xml.etree import ElementTree
 
 DISPLAY_POSITIONS = 5
 
@@ -135,3 +139,51 @@ def backlit_lamps(text):
     if any(lamp not in BACKLIT_COLOURS for lamp in lamps):
         return None
     return [BACKLIT_COLOURS[lamp] for lamp in lamps]
+
+
+# The backlit panel's lamp functions: a Lense naming anything else lights no lamp.
+LAMP_FUNCTIONS = frozenset((
+    "EngineFire", "Engine1Fire", "Engine2Fire", "Engine3Fire", "Engine4Fire", "LeftEngineFire", "RightEngineFire",
+    "LowPressure", "OilPressure", "Engine1OilPressure", "Engine2OilPressure", "Engine3OilPressure",
+    "Engine4OilPressure", "EngineOilTemp", "Engine1OilTemp", "Engine2OilTemp", "Engine3OilTemp", "Engine4OilTemp",
+    "RotorLowRpm", "NAV", "NAV1", "NAV2", "COM1", "COM2", "Both", "DME", "ADF", "MKR", "AutoPilot", "APMaster", "GPS",
+    "GearUp", "GearDown", "Down", "Up", "GearUnsafe", "MasterCaution", "MasterWarning", "BeaconLight",
+    "LandingLights", "ParkingBrakes", "PitotHeat", "StallWarning", "DoorWarning", "VacLow", "StrobeLight", "FuelLow",
+    "LeftFuelLow", "RightFuelLow", "CentreFuelLow", "FuelCrossFeed"))
+
+
+def _leading_integer(text):
+    """The number at the start of the text as the add-on reads an Assignment: blanks and a sign
+    first, digits until another character; 0 for none."""
+    match = re.match(r"\s*([+-]?\d+)", text or "")
+    return int(match.group(1)) if match else 0
+
+
+def lamp_names(programming, serial):
+    """The backlit panel's 24 positions named from a TesraProgramming.xml text, for the panel of
+    that serial, as the add-on reads the file: each Lense of the TesraProgramming element whose Id
+    is the serial, its children Id, Colour and Assignment (the last of each counts). A list of 24
+    entries, each the lamp functions on that position in file order ([] for none); None when the
+    text is no such file or has no programming for the serial."""
+    if not isinstance(programming, str) or not isinstance(serial, str):
+        return None
+    try:
+        root = ElementTree.fromstring(programming)
+    except ElementTree.ParseError:
+        return None
+    tesras = ([root] if root.tag == "Tesra" else []) + root.findall(".//Tesra")
+    entries = [entry for tesra in tesras for entry in tesra.findall("TesraProgramming") if entry.get("Id") == serial]
+    if not entries:
+        return None
+    names = [[] for _ in range(BACKLIT_LAMPS)]
+    for entry in entries:
+        for lens in entry.findall("Lense"):
+            name, position = "", -1
+            for child in lens:
+                if child.tag == "Id":
+                    name = child.text or ""
+                elif child.tag == "Assignment":
+                    position = _leading_integer(child.text)
+            if name in LAMP_FUNCTIONS and 0 <= position < BACKLIT_LAMPS and name not in names[position]:
+                names[position].append(name)
+    return names

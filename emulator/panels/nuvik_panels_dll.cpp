@@ -50,6 +50,12 @@ std::string Hex(const uint8_t* bytes, size_t count) {
 }
 
 std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+// The serials are ours, made from the scenario's ASCII panel names.
+std::string Narrow(const std::wstring& ascii) {
+    std::string narrow;
+    for (wchar_t c : ascii) narrow += c < 0x80 ? char(c) : '?';
+    return narrow;
+}
 
 // The device interface of a scenario's panel: the USB ids of its kind (ours or the registry's)
 // and the panel's name for the instance, as the system would name it.
@@ -218,7 +224,11 @@ private:
         std::vector<emulator::PanelSnapshotEntry> entries;
         {
             std::lock_guard<std::mutex> hold(m_lock);
-            for (const Panel& panel : m_panels) entries.push_back({panel.name, panel.kind, panel.plugged, std::nullopt});
+            // The levels are this (the player) thread's own; the lock is for the list and the flags.
+            for (const Panel& panel : m_panels) {
+                entries.push_back({panel.name, panel.kind, Narrow(panel.spec.serial), panel.plugged, std::nullopt,
+                                   panel.level});
+            }
         }
         for (emulator::PanelSnapshotEntry& entry : entries) {
             const auto written = virtual_panels::FeatureReportsWritten(SpecOf(entry.name, entry.kind).path);

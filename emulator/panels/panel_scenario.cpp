@@ -61,6 +61,18 @@ const Control* Find(const Control (&table)[N], const std::string& name) {
     return nullptr;
 }
 
+// The one position of the table whose bit is set, or "none".
+template <size_t N>
+std::string Position(const Control (&table)[N], const PanelBits& level) {
+    const Control* found = nullptr;
+    for (const Control& control : table) {
+        if (!(level[control.byte] & control.mask)) continue;
+        if (found) return "none";
+        found = &control;
+    }
+    return found ? found->name : "none";
+}
+
 // Leaves every position of the table and takes the named one.
 template <size_t N>
 bool Choose(const Control (&table)[N], const std::string& name, PanelInputChange& change) {
@@ -245,6 +257,17 @@ PanelBits InitialPanelBits(PanelKind kind) {
         case PanelKind::Multi: return {0, 0x01, 0, 0};
         case PanelKind::Switch: return {0, 0, 0x20, 0x08};
         case PanelKind::Backlit: return {0, 0, 0, 0};
+    }
+    return {};
+}
+
+std::vector<SelectorPosition> SelectorPositions(PanelKind kind, const PanelBits& level) {
+    switch (kind) {
+        case PanelKind::Radio:
+            return {{"upper", Position(kRadioUpperModes, level)}, {"lower", Position(kRadioLowerModes, level)}};
+        case PanelKind::Multi: return {{"mode", Position(kMultiModes, level)}};
+        case PanelKind::Switch:
+        case PanelKind::Backlit: return {};
     }
     return {};
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emulator/snapshot/snapshot_line.h"
@@ -57,5 +58,11 @@ PanelScenario ParsePanelScenario(const std::string& text);
 // The input bytes of a panel just plugged: radio on COM1 above and below, multi on ALT, switch
 // panel with every switch off, magnetos off and the gear lever down.
 PanelBits InitialPanelBits(PanelKind kind);
+
+// Where a panel's mode selectors stand in its input bytes, by the names the panel lines use:
+// the radio's {"upper", "com1"}, {"lower", "nav1"}; the multi panel's {"mode", "alt"}. None for
+// the switch and backlit panels; a selector between positions (no bit or several) is "none".
+using SelectorPosition = std::pair<std::string, std::string>;
+std::vector<SelectorPosition> SelectorPositions(PanelKind kind, const PanelBits& level);
 
 }  // namespace emulator

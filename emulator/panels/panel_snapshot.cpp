@@ -24,9 +24,18 @@ std::string PanelSnapshotJson(uint32_t ordinal, const SnapshotLine& line, const 
         const bool lamps = panel.kind == PanelKind::Switch || panel.kind == PanelKind::Backlit;
         json += i == 0 ? "\n  " : ",\n  ";
         json += "{\"name\": " + JsonString(panel.name) + ", \"kind\": " + JsonString(PanelKindName(panel.kind)) +
-                ", \"plugged\": " + (panel.plugged ? "true" : "false") + ", \"" + (lamps ? "lamps" : "display") +
-                "\": " + (panel.lastFeature ? JsonString(FeatureReportText(panel.kind, *panel.lastFeature)) : "null") +
-                "}";
+                ", \"serial\": " + JsonString(panel.serial) + ", \"plugged\": " + (panel.plugged ? "true" : "false") +
+                ", \"" + (lamps ? "lamps" : "display") + "\": " +
+                (panel.lastFeature ? JsonString(FeatureReportText(panel.kind, *panel.lastFeature)) : "null");
+        const std::vector<SelectorPosition> selectors = SelectorPositions(panel.kind, panel.level);
+        if (!selectors.empty()) {
+            json += ", \"selectors\": {";
+            for (size_t s = 0; s < selectors.size(); ++s) {
+                json += (s == 0 ? "" : ", ") + JsonString(selectors[s].first) + ": " + JsonString(selectors[s].second);
+            }
+            json += "}";
+        }
+        json += "}";
     }
     return json + (panels.empty() ? "]}\n" : "\n]}\n");
 }

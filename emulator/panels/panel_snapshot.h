@@ -1,5 +1,6 @@
-// The panels' snapshot file: each panel the scenario plugged, whether it is plugged now, and what
-// the last feature report the add-on wrote to it shows (docs/scenario.md).
+// The panels' snapshot file: each panel the scenario plugged with its serial, whether it is
+// plugged now, what the last feature report the add-on wrote to it shows, and where its mode
+// selectors stand (docs/scenario.md).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,10 @@ namespace emulator {
 struct PanelSnapshotEntry {
     std::string name;
     PanelKind kind = PanelKind::Radio;
+    std::string serial;  // the USB serial the panel declares (the backlit panel's lamp programming is per serial)
     bool plugged = false;
     std::optional<std::vector<uint8_t>> lastFeature;  // none until the add-on wrote one
+    PanelBits level{};                                // the controls that stay put, as last set
 };
 
 // A feature report as a person reads it, by the panel kind's decoder.

@@ -1,6 +1,6 @@
 """The cockpit report over a small snapshot folder: the contract's three files per snapshot, one
 snapshot without the panels' file (a build without the panel provider) and one with a display
-file cut short."""
+file cut short; and the annunciator named from a lamp programming of two panels."""
 
 import base64
 from html import escape as html_escape
@@ -22,6 +22,7 @@ from png_decode import decode_png  # noqa: E402
 
 FIXTURE = os.path.join(HERE, "fixtures", "snapshots")
 FRAME = os.path.join(SOURCE, "tests", "fixtures", "frames", "older_120_knots.png")
+PROGRAMMING = os.path.join(HERE, "fixtures", "TesraProgramming.xml")
 REPORT_SCRIPT = os.path.join(SOURCE, "tools", "cockpit_report.py")
 
 
@@ -40,7 +41,8 @@ class ReportReader(HTMLParser):
         classes = (a.get("class") or "").split()
         if tag == "section" and "snapshot" in classes:
             self.sections.append({"label": a.get("data-label"), "images": [], "displays": {}, "lamps": {},
-                                  "gear": {}, "missing": [], "unplugged": 0, "events": []})
+                                  "lamp_names": {}, "selectors": [], "gear": {}, "missing": [], "notes": [], "unplugged": 0,
+                                  "events": []})
             return
         if not self.sections:
             return
@@ -56,12 +58,15 @@ class ReportReader(HTMLParser):
             self._digit["segments"] += a["data-seg"]
         elif tag == "rect" and "lamp" in classes and "data-colour" in a:
             section["lamps"][int(a["data-lamp"])] = a["data-colour"]
+            section["lamp_names"][int(a["data-lamp"])] = a.get("data-name")
+        elif tag == "span" and "selector" in classes:
+            section["selectors"].append((a["data-selector"], a["data-position"]))
         elif tag == "g" and "gear-lamp" in classes:
             section["gear"][a["data-leg"]] = a["data-state"]
         elif tag == "figure" and "unplugged" in classes:
             section["unplugged"] += 1
-        elif (tag == "p" and "missing" in classes) or tag == "li":
-            self._text_of = section["missing" if tag == "p" else "events"]
+        elif (tag == "p" and ("missing" in classes or "lamp-note" in classes)) or tag == "li":
+            self._text_of = section["events" if tag == "li" else "missing" if "missing" in classes else "notes"]
             self._text_of.append("")
 
     def handle_data(self, data):
@@ -180,6 +185,34 @@ class CockpitReport(unittest.TestCase):
                     self.assertEqual("".join(got), expected)
                 else:
                     self.assertEqual(got, expected)
+
+    def test_the_annunciator_is_named_from_the_programming_of_its_serial(self):
+        _, sections = self.report(extra=["--lamp-programming", PROGRAMMING])
+        first = sections[0]
+        names = first["lamp_names"]
+        self.assertEqual(len(names), 24)
+        # backlit1's own entry, not backlit9's; two functions on one lamp; an unknown function and
+        # a position past the panel's last name nothing.
+        self.assertEqual({lamp: names[lamp] for lamp in (0, 11, 12, 23)},
+                         {0: "GearDown", 11: "EngineFire", 12: "GearUp/Up", 23: "MasterCaution"})
+        self.assertEqual(names[5], "not programmed")
+        self.assertEqual(sum(1 for name in names.values() if name == "not programmed"), 20)
+        self.assertEqual(first["notes"], [])
+
+        _, unnamed = self.report()
+        self.assertEqual(set(unnamed[0]["lamp_names"].values()), {""})
+        self.assertEqual(unnamed[0]["notes"], ["lamps unnamed: no lamp programming given"])
+        with open(PROGRAMMING, encoding="utf-8") as file:
+            other = os.path.join(self.work, "other.xml")
+            with open(other, "w", encoding="utf-8") as copy:
+                copy.write(file.read().replace('Id="backlit1"', 'Id="backlit2"'))
+        _, unnamed = self.report(extra=["--lamp-programming", other])
+        self.assertEqual(unnamed[0]["notes"], ["lamps unnamed: no lamp programming for serial backlit1"])
+
+    def test_the_selectors_show_where_they_stand(self):
+        _, sections = self.report()
+        self.assertEqual(sections[0]["selectors"], [("upper", "com1"), ("lower", "nav1"), ("mode", "alt")])
+        self.assertEqual(sections[2]["selectors"], [])  # a record without them
 
     def test_a_folder_without_snapshots_says_so(self):
         empty = os.path.join(self.work, "empty")

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -50,10 +51,10 @@ struct Label {
     uint8_t blue, green, red;
 };
 
-// The sample gauges are 300 pixels wide, right-aligned in the 320 by 240 frame; a label takes
+// The sample gauges are 240 pixels wide, right-aligned in the 320 by 240 frame; a label takes
 // the 40-pixel band of its button between x = 2 and the gauge.
 constexpr int kLabelLeft = 2;
-constexpr int kLabelRight = 20;
+constexpr int kLabelRight = 80;
 constexpr int kLabelBand = 40;
 
 bool InLabelBand(const Label& label, int x, int y) {
@@ -62,8 +63,9 @@ bool InLabelBand(const Label& label, int x, int y) {
 }
 
 // "" when the frame equals the reviewed one everywhere but in the labels' text, and each label
-// has text pixels of its colour in its own band; otherwise what differs. Fonts vary between
-// machines, so a text pixel is checked only for where it is and its colour.
+// has text pixels of its colour in its own band, ending short of the gauge (a label the gauge
+// cuts off runs up to its edge); otherwise what differs. Fonts vary between machines, so a text
+// pixel is checked only for where it is and its colour.
 std::string CompareWithLabels(const std::wstring& framePath, const std::wstring& reviewedPath,
                               std::initializer_list<Label> labels) {
     PngPixels frame, reviewed;
@@ -75,6 +77,7 @@ std::string CompareWithLabels(const std::wstring& framePath, const std::wstring&
     }
     std::string differences;
     std::vector<int> textPixels(labels.size(), 0);
+    std::vector<int> rightmost(labels.size(), -1);
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
             const uint8_t* pixel = &frame.bgr[(size_t(y) * frame.width + x) * 3];
@@ -85,6 +88,7 @@ std::string CompareWithLabels(const std::wstring& framePath, const std::wstring&
                 if (InLabelBand(label, x, y) && pixel[0] == label.blue && pixel[1] == label.green &&
                     pixel[2] == label.red) {
                     ++textPixels[index];
+                    rightmost[index] = std::max(rightmost[index], x);
                     text = true;
                 }
                 ++index;
@@ -99,7 +103,12 @@ std::string CompareWithLabels(const std::wstring& framePath, const std::wstring&
     if (!differences.empty()) return "pixels differ at " + differences;
     int index = 0;
     for (const Label& label : labels) {
-        if (textPixels[index++] < 10) return "no label text for button " + std::to_string(label.buttonId);
+        if (textPixels[index] < 10) return "no label text for button " + std::to_string(label.buttonId);
+        if (rightmost[index] >= kLabelRight - 2) {
+            return "the label of button " + std::to_string(label.buttonId) + " runs into the gauge at x = " +
+                   std::to_string(rightmost[index]);
+        }
+        ++index;
     }
     return "";
 }

@@ -119,11 +119,14 @@ TEST_F(PanelRun, PluggedPanelsDriveTheAircraftAndShowItAndASnapshotHoldsAllThree
     const std::string panels = WaitForFile(folder + L"snapshot-01-panels.json", kWaitMs);
     EXPECT_EQ(panels.rfind("{\"snapshot\": 1, \"label\": \"gear up \\\\ lamps\", \"atMs\": 7000, \"panels\": [", 0), 0u)
         << panels;
-    EXPECT_NE(panels.find("{\"name\": \"radio1\", \"kind\": \"radio\", \"plugged\": true, "
-                          "\"display\": \"118.00 119.50 | 118.00 119.50\"}"),
+    // Each panel with the serial it declares; the radio with where its selectors stand.
+    EXPECT_NE(panels.find("{\"name\": \"radio1\", \"kind\": \"radio\", \"serial\": \"radio1\", \"plugged\": true, "
+                          "\"display\": \"118.00 119.50 | 118.00 119.50\", "
+                          "\"selectors\": {\"upper\": \"com1\", \"lower\": \"com1\"}}"),
               std::string::npos)
         << panels;
-    EXPECT_NE(panels.find("{\"name\": \"switch1\", \"kind\": \"switch\", \"plugged\": true, \"lamps\": \"GEAR N:"),
+    EXPECT_NE(panels.find("{\"name\": \"switch1\", \"kind\": \"switch\", \"serial\": \"switch1\", \"plugged\": true, "
+                          "\"lamps\": \"GEAR N:"),
               std::string::npos)
         << panels;
 

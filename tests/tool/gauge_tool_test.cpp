@@ -142,6 +142,12 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
          L"--set \"A:Airspeed select indicated or true,knots=45\" --set G:Var1=20 --press down --press down "
          L"--press down --press down --press down --press down --press down --press down --press down --press down "
          L"--press down --press down --press down"},
+        // The sample airspeed gauges, with art of their own: never the built-in gauge's. The frames
+        // at 120 knots are also the ones the add-on shows with the sample configuration.
+        {L"older_120_knots", examples + L"\\airspeed-older\\Airspeed.xml", L"--set \"A:Airspeed indicated,knots=120\""},
+        {L"newer_120_knots_29_92_inhg", examples + L"\\airspeed-newer\\Airspeed.xml",
+         L"--set \"A:Airspeed indicated,knots=120\" --set \"A:Kohlsman setting hg,inHg=29.92\" "
+         L"--set \"A:Electrical master battery,bool=1\""},
         {L"older_95_knots_knob_minus_12", examples + L"\\airspeed-older\\Airspeed.xml",
          L"--set \"A:Airspeed indicated,knots=95\" --set L:Knob=-10 --press up --press up"},
         {L"newer_150_knots_30_05_inhg", examples + L"\\airspeed-newer\\Airspeed.xml",

@@ -121,6 +121,35 @@ TEST(PanelScenario, PositionsCarryFromLineToLinePerPanel) {
     EXPECT_EQ(sent, expected);
 }
 
+// The selectors read back from the bits the lines leave them at, as the snapshot reports them;
+// a knob turn or a button moves none of them.
+TEST(PanelScenario, SelectorPositionsReadBackWhereTheLinesLeftThem) {
+    const struct {
+        const char* lines;
+        PanelKind kind;
+        std::vector<SelectorPosition> positions;
+    } cases[] = {
+        {"", PanelKind::Radio, {{"upper", "com1"}, {"lower", "com1"}}},
+        {"100 panel radio1 select upper xpdr\n200 panel radio1 select lower nav2\n300 panel radio1 knob inner +1\n",
+         PanelKind::Radio, {{"upper", "xpdr"}, {"lower", "nav2"}}},
+        {"100 panel radio1 select lower adf\n200 panel radio1 button lower act\n", PanelKind::Radio,
+         {{"upper", "com1"}, {"lower", "adf"}}},
+        {"", PanelKind::Multi, {{"mode", "alt"}}},
+        {"100 panel multi1 select crs\n200 panel multi1 button ap\n", PanelKind::Multi, {{"mode", "crs"}}},
+        {"100 panel switch1 set gear up\n", PanelKind::Switch, {}},
+        {"", PanelKind::Backlit, {}},
+    };
+    for (const auto& c : cases) {
+        PanelBits level = InitialPanelBits(c.kind);
+        for (const PanelStep& step : PanelTimeline(ParsePanelScenario(c.lines).actions)) level = step.level;
+        EXPECT_EQ(SelectorPositions(c.kind, level), c.positions) << c.lines;
+    }
+    // Between positions, as no scenario line leaves a selector: no bit, or two.
+    EXPECT_EQ(SelectorPositions(PanelKind::Multi, {0, 0x00, 0, 0}), (std::vector<SelectorPosition>{{"mode", "none"}}));
+    EXPECT_EQ(SelectorPositions(PanelKind::Radio, {0, 0x83, 0x01, 0}),
+              (std::vector<SelectorPosition>{{"upper", "none"}, {"lower", "none"}}));
+}
+
 TEST(PanelScenario, PlugUnplugAndSnapshotLines) {
     const PanelScenario scenario = ParsePanelScenario(
         "0 panel backlit1 plug\n"
