@@ -163,8 +163,10 @@ TEST(Run, ConfigIndexReachesTheConnection) {
 
 TEST(Run, ForceClosesEveryConnectionWhoseSetUpFailed) {
     ProgramUnderTest program(TestName(), true);
-    program.WriteScenario("0 run\n0 fail subscribe\n1500 allow subscribe\n3500 quit\n");
+    program.WriteScenario("0 run\n0 fail subscribe\n1500 allow subscribe\n");
     program.Start(L"-r -f");
+    EXPECT_TRUE(program.WaitForTranscript("subscribe 4 Unpaused\n", kExitTimeoutMs)) << program.Transcript();
+    ExpectNoBox(L"-q -s");
     EXPECT_EQ(program.WaitForExit(kExitTimeoutMs), kExitAfterRun);
     const std::string transcript = program.Transcript();
     const size_t opened = Occurrences(transcript, "open \"Korvane FSX Plugin\" -> 0x00000000");

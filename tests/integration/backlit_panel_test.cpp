@@ -62,6 +62,16 @@ std::string LastLamps(const std::wstring& path) { return LastReportText(path, Ba
 
 bool Shows(const std::wstring& path, const std::string& lamps) { return ComesToShow(path, BacklitLampText, lamps); }
 
+// The trace's lines about added panels, for a failure's message.
+std::string AddedLines(const TraceCapture& trace) {
+    std::string lines;
+    for (const std::wstring& text : trace.Texts()) {
+        if (text.find(L"OnDeviceAdded") == std::wstring::npos) continue;
+        for (wchar_t c : text) lines += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return lines;
+}
+
 class BacklitPanelChain : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -91,10 +101,10 @@ TEST_F(BacklitPanelChain, EachPanelLightsItsProgrammedLampsWhileTheEngineBurns) 
         EXPECT_EQ(plugin.m_backlitPanel.OpenDeviceCount(), 2u);  // the multi panel is not the backlit panel's
         // Each panel's serial, and how many of its lenses have a place on it (A's fourth has none).
         for (const auto& [serial, count] : {std::pair{kSerialA, 3}, std::pair{kSerialB, 3}}) {
-            EXPECT_TRUE(trace.Contains(L"CPanelClass_Backlit::OnDeviceAdded - panel serial number \"" +
+            EXPECT_TRUE(trace.Contains(L"  CPanelClass_Backlit::OnDeviceAdded - panel serial number \"" +
                                        std::wstring(serial) + L"\": " + std::to_wstring(count) +
                                        L" lamp functions programmed for it in " + ProgrammingFile() + L"\n"))
-                << std::wstring(serial).size();
+                << AddedLines(trace);
         }
         // Added: the start report, then dark until the simulator's values come.
         EXPECT_EQ(Written(kBacklitA), (std::vector<std::string>{"start", kDark}));
@@ -175,9 +185,10 @@ TEST_F(BacklitPanelChain, WithoutItsProgrammingAPanelStaysDark) {
     // Added, the record's pass, closed: dark throughout although the engine burns.
     EXPECT_EQ(Written(kBacklitA), (std::vector<std::string>{"start", kDark, kDark, kDark}));
     // The trace tells the user the serial number the file must name.
-    EXPECT_EQ(trace.Count(L"CPanelClass_Backlit::OnDeviceAdded - panel serial number \"" + std::wstring(kSerialA) +
+    EXPECT_EQ(trace.Count(L"  CPanelClass_Backlit::OnDeviceAdded - panel serial number \"" + std::wstring(kSerialA) +
                           L"\": 0 lamp functions programmed for it in " + ProgrammingFile() + L"\n"),
-              1u);
+              1u)
+        << AddedLines(trace);
 }
 
 // Straight to the panel, without a simulator: which records a lamp pass takes.
