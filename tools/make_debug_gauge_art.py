@@ -485,6 +485,21 @@ def write_preview(folder, images):
         write_file(os.path.join(folder, title + "_x4.png"), png_bytes(image.scaled(4)))
 
 
+def write_images(program, out_dir, images, preview=None):
+    """Writes each image as a .bmp into out_dir (made if missing), and PNG copies into preview when
+    given. Returns the exit code: 1, with the reason on standard error, when a file cannot be written."""
+    try:
+        os.makedirs(out_dir, exist_ok=True)
+        for name, image in images.items():
+            write_file(os.path.join(out_dir, name), bmp_bytes(image))
+        if preview:
+            write_preview(preview, images)
+    except OSError as error:
+        print("%s: %s" % (program, error), file=sys.stderr)
+        return 1
+    return 0
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Draws the bitmaps of the built-in debug airspeed gauge.")
     parser.add_argument("out_dir", help="folder for the five .bmp files (made if missing)")
@@ -498,16 +513,7 @@ def main(argv):
         "Airspeed_Needle.bmp": draw_needle(),
         "Airspeed_Knob.bmp": draw_knob(),
     }
-    try:
-        os.makedirs(arguments.out_dir, exist_ok=True)
-        for name, image in images.items():
-            write_file(os.path.join(arguments.out_dir, name), bmp_bytes(image))
-        if arguments.preview:
-            write_preview(arguments.preview, images)
-    except OSError as error:
-        print("make_debug_gauge_art: %s" % error, file=sys.stderr)
-        return 1
-    return 0
+    return write_images("make_debug_gauge_art", arguments.out_dir, images, arguments.preview)
 
 
 if __name__ == "__main__":

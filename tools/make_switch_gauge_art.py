@@ -63,16 +63,7 @@ def main(argv):
     parser.add_argument("--preview", metavar="DIR", help="also write PNG copies of the images here")
     arguments = parser.parse_args(argv)
     images = {"Switch_Plate.bmp": draw_plate(), "Switch_Lever.bmp": draw_lever(), "Switch_Lamp.bmp": draw_lamp()}
-    try:
-        os.makedirs(arguments.out_dir, exist_ok=True)
-        for name, image in images.items():
-            art.write_file(os.path.join(arguments.out_dir, name), art.bmp_bytes(image))
-        if arguments.preview:
-            art.write_preview(arguments.preview, images)
-    except OSError as error:
-        print("make_switch_gauge_art: %s" % error, file=sys.stderr)
-        return 1
-    return 0
+    return art.write_images("make_switch_gauge_art", arguments.out_dir, images, arguments.preview)
 
 
 if __name__ == "__main__":

@@ -113,52 +113,52 @@ TEST(Run, WithoutSimulatorRunningEndsAfterOneAttempt) {
     EXPECT_EQ(Occurrences(transcript, "subscribe"), 0u);
 }
 
+// Without -c the connection uses section 0 of SimConnect.cfg (the local simulator when there is
+// no file); -c picks another section for a simulator on another PC.
 TEST(Run, ForceKeepsTryingUntilTheSimulatorStarts) {
-    ProgramUnderTest program(TestName(), true);
-    program.WriteScenario("2500 run\n3000 simstart\n");
-    program.Start(L"-r -f");
-    ASSERT_TRUE(program.WaitForTranscript("subscribe 4 Unpaused", kExitTimeoutMs)) << program.Transcript();
-    ExpectNoBox(L"-q -s");
-    EXPECT_EQ(program.WaitForExit(kExitTimeoutMs), kExitAfterRun);
-    const std::string transcript = program.Transcript();
-    EXPECT_GE(Occurrences(transcript, "open \"Korvane FSX Plugin\" -> 0x80004005"), 2u) << transcript;
-    EXPECT_EQ(Occurrences(transcript, "open \"Korvane FSX Plugin\" -> 0x00000000"), 1u) << transcript;
-    EXPECT_EQ(Occurrences(transcript, "close"), 1u);
+    struct Case {
+        const wchar_t* arguments;
+        const char* open;  // how the emulator records the attempts
+    };
+    for (const Case& c : {Case{L"-r -f", "open \"Korvane FSX Plugin\" -> "},
+                          Case{L"-r -f -c 2", "open \"Korvane FSX Plugin\" config 2 -> "}}) {
+        SCOPED_TRACE(c.open);
+        ProgramUnderTest program(TestName(), true);
+        program.WriteScenario("2500 run\n3000 simstart\n");
+        program.Start(c.arguments);
+        ASSERT_TRUE(program.WaitForTranscript("subscribe 4 Unpaused", kExitTimeoutMs)) << program.Transcript();
+        ExpectNoBox(L"-q -s");
+        EXPECT_EQ(program.WaitForExit(kExitTimeoutMs), kExitAfterRun);
+        const std::string transcript = program.Transcript();
+        EXPECT_GE(Occurrences(transcript, std::string(c.open) + "0x80004005"), 2u) << transcript;
+        EXPECT_EQ(Occurrences(transcript, std::string(c.open) + "0x00000000"), 1u) << transcript;
+        EXPECT_EQ(Occurrences(transcript, "open "), Occurrences(transcript, c.open)) << transcript;
+        EXPECT_EQ(Occurrences(transcript, "close"), 1u);
+    }
 }
 
 // A forced run (the add-on on a second PC, started by the pilot) outlives the simulator: its QUIT
 // closes the connection in order, and the add-on connects again when it is back.
 TEST(Run, ForceComesBackAfterTheSimulatorRestarts) {
     ProgramUnderTest program(TestName(), true);
-    program.WriteScenario("0 run\n500 simstart\n1500 quit\n3500 run\n4000 simstart\n");
+    program.WriteScenario("0 run\n500 simstart\n1500 quit\n3500 run\n");
     program.Start(L"-r -f");
     ASSERT_TRUE(program.WaitForTranscript("deliver QUIT", kExitTimeoutMs)) << program.Transcript();
-    EXPECT_EQ(program.WaitForExit(2000), STILL_ACTIVE);
-    const std::string opened = "open \"Korvane FSX Plugin\" -> 0x00000000";
+    // The panels' data definitions are made in the set-up of each connection: the second makes
+    // as many as the first (counted now: the simulator is back 2 s later).
+    const std::string setUp = "\"AVIONICS MASTER SWITCH\" \"Bool\"";
+    const size_t firstSetUp = Occurrences(program.Transcript(), setUp);
+    ASSERT_GT(firstSetUp, 0u);
+    EXPECT_EQ(program.WaitForExit(1000), STILL_ACTIVE);
     const ULONGLONG deadline = GetTickCount64() + kExitTimeoutMs;
-    while (Occurrences(program.Transcript(), "subscribe 4 Unpaused") < 2 && GetTickCount64() < deadline) Sleep(100);
+    while (Occurrences(program.Transcript(), setUp) < 2 * firstSetUp && GetTickCount64() < deadline) Sleep(100);
     ExpectNoBox(L"-q -s");
     EXPECT_EQ(program.WaitForExit(kExitTimeoutMs), kExitAfterRun);
     const std::string transcript = program.Transcript();
-    EXPECT_EQ(Occurrences(transcript, opened), 2u) << transcript;
+    EXPECT_EQ(Occurrences(transcript, "open \"Korvane FSX Plugin\" -> 0x00000000"), 2u) << transcript;
     EXPECT_EQ(Occurrences(transcript, "subscribe 4 Unpaused"), 2u) << transcript;
+    EXPECT_EQ(Occurrences(transcript, setUp), 2 * firstSetUp) << transcript;  // set up again for the new one
     EXPECT_EQ(Occurrences(transcript, "close"), 2u) << transcript;  // one per connection
-    // The second connection is set up again: it hears the simulator's next start.
-    EXPECT_EQ(Occurrences(transcript, "deliver EVENT 1 SimStart"), 2u) << transcript;
-}
-
-// -c picks the section of SimConnect.cfg that SimConnect connects through.
-TEST(Run, ConfigIndexReachesTheConnection) {
-    ProgramUnderTest program(TestName(), true);
-    program.WriteScenario("1500 run\n");
-    program.Start(L"-r -f -c 2");
-    ASSERT_TRUE(program.WaitForTranscript("subscribe 4 Unpaused", kExitTimeoutMs)) << program.Transcript();
-    ExpectNoBox(L"-q -s");
-    EXPECT_EQ(program.WaitForExit(kExitTimeoutMs), kExitAfterRun);
-    const std::string transcript = program.Transcript();
-    EXPECT_GE(Occurrences(transcript, "open \"Korvane FSX Plugin\" config 2 -> 0x80004005"), 1u) << transcript;
-    EXPECT_EQ(Occurrences(transcript, "open \"Korvane FSX Plugin\" config 2 -> 0x00000000"), 1u) << transcript;
-    EXPECT_EQ(Occurrences(transcript, "open \"Korvane FSX Plugin\" ->"), 0u) << transcript;  // never index 0
 }
 
 TEST(Run, ForceClosesEveryConnectionWhoseSetUpFailed) {
