@@ -244,21 +244,17 @@ private:
         // A click that names a client event sends it and runs no script.
         if (Is(node, L"Click") && node.GetAttribute(L"Event")) return;
         const std::wstring in = L"; in the " + DialectWord(m_dialect) + L" dialect ";
+        const std::wstring& text = node.Text();
         if (m_dialect == GaugeDialect::Fsx) {
-            const std::wstring& text = node.Text();
             for (const FsxExpressionProblem& problem :
                  m_bracketsOnly ? CheckFsxExpressionBrackets(text) : CheckFsxExpression(text)) {
                 m_findings.push_back({node.Line(), script + (L": " + problem.problem), in + problem.effect});
             }
             return;
         }
-        // A bracket changes how the rest of the script falls into tokens; an unknown token only
-        // drops itself.
-        const std::vector<std::wstring> brackets = CheckGaugeExpressionBrackets(node.Text());
-        const std::vector<std::wstring> problems = m_bracketsOnly ? brackets : CheckGaugeExpression(node.Text());
-        for (size_t i = 0; i < problems.size(); ++i) {
-            const wchar_t* effect = i < brackets.size() ? L"the script is not read as written" : L"it is ignored";
-            m_findings.push_back({node.Line(), script + (L": " + problems[i]), in + effect});
+        for (const std::wstring& problem :
+             m_bracketsOnly ? CheckGaugeExpressionBrackets(text) : CheckGaugeExpression(text)) {
+            m_findings.push_back({node.Line(), script + (L": " + problem), in + L"it is ignored"});
         }
     }
 
