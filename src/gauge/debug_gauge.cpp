@@ -24,7 +24,7 @@ void AddDebugGauge(GaugeDocument& document, const std::wstring& folder, const Ga
     auto load = [&](CGaugeImage& image, const wchar_t* name, float axisX, float axisY) {
         if (!services.loadImage) return;
         const std::wstring path = folder + L"\\" + name;
-        if (!services.loadImage(image, path, axisX, axisY, false) && services.imageMissing) services.imageMissing(path);
+        if (!services.loadImage(image, path, axisX, axisY, false) && services.imageMissing) services.imageMissing(path, 0);
     };
     auto expression = [&](std::wstring& target, const wchar_t* text) {
         target = text;

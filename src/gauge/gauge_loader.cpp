@@ -36,7 +36,9 @@ GaugeLoadServices ProcessServices(GaugeVariables& variables, GaugeLoadReport* re
     GaugeLoadServices services;
     services.loadImage = LoadGaugeImage;
     if (report) {
-        services.imageMissing = [report](const std::wstring& path) { report->missingImages.push_back(path); };
+        services.imageMissing = [report](const std::wstring& path, int line) {
+            report->missingImages.push_back({path, line});
+        };
         services.report = [report](const std::wstring& problem) { report->problems.push_back(problem); };
     }
     services.registerExpression = [&variables, &budget](const std::wstring& expression, GaugeDialect dialect) {

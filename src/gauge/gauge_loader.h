@@ -10,9 +10,13 @@
 
 // What a load tells the gauge's author, collected for the gauge tool; the add-on passes none and
 // only traces. Every entry is one plain sentence that names its place (file, line, element or path).
+struct GaugeMissingImage {
+    std::wstring path;
+    int line = 0;  // of the element naming it in the gauge file; 0 for the built-in gauge's
+};
 struct GaugeLoadReport {
-    std::vector<std::wstring> problems;       // why the file is not read as written, in order found
-    std::vector<std::wstring> missingImages;  // the path of every image that could not be loaded
+    std::vector<std::wstring> problems;             // why the file is not read as written, in order found
+    std::vector<GaugeMissingImage> missingImages;  // every image that could not be loaded
 };
 
 // False when the caller should fall back to the built-in gauge; what was read stays.

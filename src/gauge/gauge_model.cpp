@@ -93,24 +93,25 @@ struct Reader {
     }
     // Once the budget is spent no image is loaded: the gauge is refused, and each one loaded
     // would only add to what the refusal frees.
-    void LoadImage(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha) const {
+    void LoadImage(CGaugeImage& image, const CXmlNode& node, float axisX, float axisY, bool alpha) const {
         if (!services.loadImage || budget.Exceeded()) return;
         // An image already holding pixels refuses a second load: that is no missing file.
         const bool held = image.loaded;
+        const std::wstring path = ImagePath(node);
         if (!LoadAndCharge(image, path, axisX, axisY, alpha) && !held && services.imageMissing) {
-            services.imageMissing(path);
+            services.imageMissing(path, node.Line());
         }
     }
     // An older-format bitmap. In the simulator's dialect it is looked for in several folders and
     // the first that loads wins; one that loads nowhere is missing from "1024", as in the other.
     void LoadOlderImage(CGaugeImage& image, const CXmlNode& node, float axisX, float axisY, bool alpha) const {
-        if (!Fsx() || !services.loadImage || image.loaded) return LoadImage(image, ImagePath(node), axisX, axisY, alpha);
+        if (!Fsx() || !services.loadImage || image.loaded) return LoadImage(image, node, axisX, axisY, alpha);
         if (budget.Exceeded()) return;
         const std::wstring* name = node.GetAttribute(L"Name");
         for (const std::wstring& path : OlderImageCandidates(fileFolder, name ? *name : std::wstring())) {
             if (LoadAndCharge(image, path, axisX, axisY, alpha)) return;
         }
-        if (services.imageMissing) services.imageMissing(ImagePath(node));
+        if (services.imageMissing) services.imageMissing(ImagePath(node), node.Line());
     }
     int32_t MapEvent(const std::wstring& name) const {
         return services.mapClientEvent ? services.mapClientEvent(name) : 0;
@@ -348,7 +349,7 @@ void Reader::ReadNewerGauge(const CXmlNode& gauge) {
         if (Is(child, L"FloatPosition")) {
             ReadGaugePair(child.Text());  // read and not used
         } else if (Is(child, L"Image")) {
-            LoadImage(document.background, ImagePath(child), 0, 0, false);
+            LoadImage(document.background, child, 0, 0, false);
         } else if (Is(child, L"Element")) {
             AddElement(child, false, nullptr);
         } else if (Fsx() && Is(child, L"Size")) {
@@ -395,7 +396,7 @@ void Reader::ReadNewerElement(const CXmlNode& node, CGaugeElement& element) {
             const auto [ax, ay] = NewerAxis(child);
             const bool mask = Is(child, L"MaskImage");
             (mask ? element.hasMask : element.hasImage) = true;
-            LoadImage(mask ? element.mask : element.image, ImagePath(child), ax, ay, !mask && Fsx() && ReadFsxAlpha(child));
+            LoadImage(mask ? element.mask : element.image, child, ax, ay, !mask && Fsx() && ReadFsxAlpha(child));
         } else if (Is(child, L"Shift") || Is(child, L"Rotation")) {
             const bool shift = Is(child, L"Shift");
             for (size_t j = 0; j < child.ChildCount(); ++j) {
@@ -442,7 +443,7 @@ void Reader::ReadNewerSelect(const CXmlNode& select, CGaugeElement& element) {
                     element.selectCases.back().value = ReadGaugeNumber(inner.Text());
                 } else if (Is(inner, L"Image")) {
                     const auto [ax, ay] = NewerAxis(inner);
-                    LoadImage(element.selectCases.back().image, ImagePath(inner), ax, ay, ReadFsxAlpha(inner));
+                    LoadImage(element.selectCases.back().image, inner, ax, ay, ReadFsxAlpha(inner));
                 }
             }
         }

@@ -146,8 +146,8 @@ struct GaugeLoadServices {
     // Loads the image file into the image (the image keeps the axis and alpha); false when it cannot.
     std::function<bool(CGaugeImage& image, const std::wstring& path, float axisX, float axisY, bool alpha)> loadImage;
     // Told the path of an image that could not be loaded (once per image, however many places it
-    // was looked for in).
-    std::function<void(const std::wstring& path)> imageMissing;
+    // was looked for in), and the line of the element naming it (0 for the built-in gauge's).
+    std::function<void(const std::wstring& path, int line)> imageMissing;
     // Registers the variables an expression of that dialect reads with the gauge's registry.
     std::function<void(const std::wstring& expression, GaugeDialect dialect)> registerExpression;
     // The client event id of a simulator event name.

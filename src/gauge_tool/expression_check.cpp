@@ -10,6 +10,21 @@ std::wstring Place(size_t offset) { return L"character " + std::to_wstring(offse
 
 std::wstring Quoted(std::wstring_view text) { return L"'" + std::wstring(text) + L"'"; }
 
+// The evaluator drops the character just before a block's closing brace, taking it for the space
+// that should be there, and the rest of a token glued after the brace is lost: "if{ 1}" runs an
+// empty body and "if{ 1 }2" never pushes the 2. The words are the simulator's dialect's check's,
+// so that a gauge is not told the other dialect would mend it.
+void CheckClosingBraceStandsAlone(std::wstring_view text, size_t i, std::vector<std::wstring>& problems) {
+    const bool gluedBefore = i == 0 || text[i - 1] != L' ';
+    const bool gluedAfter = i + 1 < text.size() && text[i + 1] != L' ';
+    if (gluedBefore) {
+        problems.push_back(L"'}' at " + Place(i) +
+                           L" is glued to the token before it");
+    } else if (gluedAfter) {
+        problems.push_back(L"'}' at " + Place(i) + L" is glued to the token after it");
+    }
+}
+
 // Parentheses and braces as written, nested in either order. The tokenizer only counts each kind
 // on its own, so "(}" or ")(" would quietly swallow the rest of the text into one token.
 void CheckBrackets(std::wstring_view text, std::vector<std::wstring>& problems) {
@@ -31,6 +46,7 @@ void CheckBrackets(std::wstring_view text, std::vector<std::wstring>& problems) 
                                    Quoted(std::wstring(1, open.back().bracket)) + L" at " + Place(open.back().offset));
                 open.pop_back();
             } else {
+                if (c == L'}') CheckClosingBraceStandsAlone(text, i, problems);
                 open.pop_back();
             }
         }
@@ -64,8 +80,13 @@ void CheckTokens(std::wstring_view whole, std::wstring_view text, std::vector<st
 }  // namespace
 
 std::vector<std::wstring> CheckGaugeExpression(std::wstring_view expression) {
+    std::vector<std::wstring> problems = CheckGaugeExpressionBrackets(expression);
+    CheckTokens(expression, expression, problems);
+    return problems;
+}
+
+std::vector<std::wstring> CheckGaugeExpressionBrackets(std::wstring_view expression) {
     std::vector<std::wstring> problems;
     CheckBrackets(expression, problems);
-    CheckTokens(expression, expression, problems);
     return problems;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gauge/fsx_expression_tokens.h"
+#include "support/ascii_case.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ using K = FsxTokenKind;
 struct Found {
     size_t offset;
     FsxExpressionProblem problem;
+    bool bracket = false;  // a block, a brace or a reference bracket: the rest of the text is read otherwise
 };
 
 std::wstring Place(size_t offset) { return L"character " + std::to_wstring(offset + 1); }
@@ -63,7 +65,7 @@ public:
 
 private:
     void Add(size_t offset, std::wstring problem, const wchar_t* effect) {
-        m_found.push_back({offset, {std::move(problem), effect}});
+        m_found.push_back({offset, {std::move(problem), effect}, true});
     }
 
     std::vector<Found>& m_found;
@@ -71,9 +73,43 @@ private:
     bool m_closedIf = false;  // the token just read was the "}" of an "if{"
 };
 
-}  // namespace
+// "if{", "els{" and "}" stand alone between blanks; a token that holds a brace and more is no block
+// word, whatever the author meant by it. Strings and references may hold braces.
+bool GluesABrace(std::wstring_view text, FsxTokenKind kind) {
+    if (kind == K::String || kind == K::VariableRead || kind == K::VariableWrite || FsxBlockDepthChange(text) != 0) {
+        return false;
+    }
+    if (text.empty() || text.front() == L'(' || text.front() == L'\'') return false;
+    return text.find_first_of(L"{}") != std::wstring_view::npos;
+}
 
-std::vector<FsxExpressionProblem> CheckFsxExpression(std::wstring_view expression) {
+// Named by its first brace, in the words of the default dialect's check: the brace, and the token
+// it is glued to ("if{" and "els{" are the brace's own words, so "if{1" is glued to the token after).
+FsxExpressionProblem GluedBrace(std::wstring_view text, size_t offset) {
+    const size_t brace = text.find_first_of(L"{}");
+    const std::wstring_view before = text.substr(0, brace);
+    const bool ownWord = text[brace] == L'{' && (EqualsIgnoreAsciiCase(before, std::wstring_view(L"if")) ||
+                                                  EqualsIgnoreAsciiCase(before, std::wstring_view(L"els")));
+    const bool toTheTokenBefore = brace > 0 && !ownWord;
+    return {Quoted(text.substr(brace, 1)) + L" at " + Place(offset + brace) + L" is glued to the token " +
+                (toTheTokenBefore ? L"before" : L"after") + L" it",
+            L"the whole token " + Quoted(text) + L" is ignored, and opens or closes no block"};
+}
+
+// The blocks a glued token was meant to open or close, brace by brace, so that one glued brace is
+// named once and not again as a block left open or a brace closing nothing.
+void PairAsMeant(BlockCheck& blocks, std::wstring_view text, size_t offset) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'}') {
+            blocks.Token(K::BlockClose, offset + i);
+        } else if (text[i] == L'{') {
+            const bool isElse = i >= 3 && EqualsIgnoreAsciiCase(text.substr(i - 3, 3), std::wstring_view(L"els"));
+            blocks.Token(isElse ? K::ElseOpen : K::IfOpen, offset + i);
+        }
+    }
+}
+
+std::vector<Found> FindProblems(std::wstring_view expression) {
     std::vector<Found> found;
     BlockCheck blocks(found);
     std::bitset<kFsxLabelCount> labels;
@@ -89,6 +125,11 @@ std::vector<FsxExpressionProblem> CheckFsxExpression(std::wstring_view expressio
     while (tokens.Next(text)) {
         const size_t offset = size_t(text.data() - expression.data());
         const FsxToken token = ClassifyFsxToken(text);
+        if (GluesABrace(text, token.kind)) {
+            found.push_back({offset, GluedBrace(text, offset), true});
+            PairAsMeant(blocks, text, offset);
+            continue;
+        }
         blocks.Token(token.kind, offset);
         if (token.kind == K::Jump) {
             jumps.push_back({offset, text, token.index});
@@ -101,7 +142,8 @@ std::vector<FsxExpressionProblem> CheckFsxExpression(std::wstring_view expressio
         } else if (token.kind == K::Unknown && text.front() == L'(' && text.back() != L')') {
             found.push_back({offset,
                              {L"'(' at " + Place(offset) + L" is never closed",
-                              L"the rest of the text is one token, which is ignored"}});
+                              L"the rest of the text is one token, which is ignored"},
+                             true});
         } else if (token.kind == K::Unknown) {
             found.push_back({offset, {L"unknown token " + Quoted(text) + L" at " + Place(offset), L"it is ignored"}});
         }
@@ -117,8 +159,24 @@ std::vector<FsxExpressionProblem> CheckFsxExpression(std::wstring_view expressio
     }
 
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.offset < b.offset; });
+    return found;
+}
+
+std::vector<FsxExpressionProblem> Problems(std::vector<Found> found, bool bracketsOnly) {
     std::vector<FsxExpressionProblem> problems;
     problems.reserve(found.size());
-    for (Found& entry : found) problems.push_back(std::move(entry.problem));
+    for (Found& entry : found) {
+        if (!bracketsOnly || entry.bracket) problems.push_back(std::move(entry.problem));
+    }
     return problems;
+}
+
+}  // namespace
+
+std::vector<FsxExpressionProblem> CheckFsxExpression(std::wstring_view expression) {
+    return Problems(FindProblems(expression), false);
+}
+
+std::vector<FsxExpressionProblem> CheckFsxExpressionBrackets(std::wstring_view expression) {
+    return Problems(FindProblems(expression), true);
 }

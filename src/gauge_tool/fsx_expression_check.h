@@ -1,6 +1,6 @@
 // What the simulator's dialect passes over in silence, said for the gauge tool: tokens it does not
-// know, blocks that do not pair up, references and strings that are never closed, and jumps to
-// labels the text lacks. The check reads the text with the evaluator's own tokenizer and token
+// know, blocks that do not pair up, braces glued to a token, references and strings that are never
+// closed, and jumps to labels the text lacks. The check reads the text with the evaluator's own tokenizer and token
 // classes, so the two never disagree about what a token is.
 #pragma once
 
@@ -18,3 +18,8 @@ struct FsxExpressionProblem {
 
 // In the order of the text; nothing when the expression is clean.
 std::vector<FsxExpressionProblem> CheckFsxExpression(std::wstring_view expression);
+
+// Only the brackets among them: blocks that do not pair up, braces glued to a token and
+// references never closed. They change what the rest of the text does, where an unknown token
+// only drops itself.
+std::vector<FsxExpressionProblem> CheckFsxExpressionBrackets(std::wstring_view expression);

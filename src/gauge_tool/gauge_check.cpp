@@ -184,14 +184,14 @@ std::wstring Tag(const CXmlNode& node) { return L"<" + node.Name() + L">"; }
 
 class Walk {
 public:
-    explicit Walk(GaugeDialect dialect) : m_dialect(dialect) {}
+    Walk(GaugeDialect dialect, bool bracketsOnly) : m_dialect(dialect), m_bracketsOnly(bracketsOnly) {}
 
     std::vector<GaugeCheckFinding> Run(const CXmlNode& root) {
         if (Is(root, L"Gauge")) {
             Children(root, Role::OlderGauge);
         } else if (Is(root, L"SimBase.Document")) {
             Children(root, Role::NewerDocument);
-        } else {
+        } else if (!m_bracketsOnly) {
             m_findings.push_back({root.Line(), Tag(root),
                                   L" is no gauge's root (<Gauge> or <SimBase.Document>); the built-in gauge is drawn "
                                   L"in its place"});
@@ -226,6 +226,7 @@ private:
     }
 
     void NotRead(const CXmlNode& node, Role parent) {
+        if (m_bracketsOnly) return;
         // The default dialect's reader of the older format gives up on a child of <Gauge> it does
         // not know, and the panel then shows its built-in gauge.
         if (parent == Role::OlderGauge && m_dialect == GaugeDialect::Strict) {
@@ -243,25 +244,33 @@ private:
         // A click that names a client event sends it and runs no script.
         if (Is(node, L"Click") && node.GetAttribute(L"Event")) return;
         const std::wstring in = L"; in the " + DialectWord(m_dialect) + L" dialect ";
+        const std::wstring& text = node.Text();
         if (m_dialect == GaugeDialect::Fsx) {
-            for (const FsxExpressionProblem& problem : CheckFsxExpression(node.Text())) {
+            for (const FsxExpressionProblem& problem :
+                 m_bracketsOnly ? CheckFsxExpressionBrackets(text) : CheckFsxExpression(text)) {
                 m_findings.push_back({node.Line(), script + (L": " + problem.problem), in + problem.effect});
             }
-        } else {
-            for (const std::wstring& problem : CheckGaugeExpression(node.Text())) {
-                m_findings.push_back({node.Line(), script + (L": " + problem), in + L"it is ignored"});
-            }
+            return;
+        }
+        for (const std::wstring& problem :
+             m_bracketsOnly ? CheckGaugeExpressionBrackets(text) : CheckGaugeExpression(text)) {
+            m_findings.push_back({node.Line(), script + (L": " + problem), in + L"it is ignored"});
         }
     }
 
     GaugeDialect m_dialect;
+    bool m_bracketsOnly;  // render's own check: brackets of the scripts read, nothing else
     std::vector<GaugeCheckFinding> m_findings;
 };
 
 }  // namespace
 
 std::vector<GaugeCheckFinding> CheckGaugeDocument(const CXmlNode& root, GaugeDialect dialect) {
-    return Walk(dialect).Run(root);
+    return Walk(dialect, false).Run(root);
+}
+
+std::vector<GaugeCheckFinding> CheckGaugeBrackets(const CXmlNode& root, GaugeDialect dialect) {
+    return Walk(dialect, true).Run(root);
 }
 
 std::wstring FormatGaugeCheckFinding(const std::wstring& file, const GaugeCheckFinding& finding) {

@@ -20,6 +20,10 @@ struct GaugeCheckFinding {
 // In the order of the file; nothing when the dialect reads the gauge as written.
 std::vector<GaugeCheckFinding> CheckGaugeDocument(const CXmlNode& root, GaugeDialect dialect);
 
+// Only the scripts' brackets that change what the rest of a script does (unpaired brackets and
+// blocks, braces glued to a token): what render names, where it leaves the rest to check.
+std::vector<GaugeCheckFinding> CheckGaugeBrackets(const CXmlNode& root, GaugeDialect dialect);
+
 // "FILE:LINE: SUBJECT EFFECT", one line without its line break.
 std::wstring FormatGaugeCheckFinding(const std::wstring& file, const GaugeCheckFinding& finding);
 

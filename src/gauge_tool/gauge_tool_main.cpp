@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -23,6 +24,7 @@
 #include "gauge_tool/gauge_check.h"
 #include "gauge_tool/gauge_tool_actions.h"
 #include "gauge_tool/gauge_tool_options.h"
+#include "gauge_tool/message_line.h"
 #include "gauge_tool/png_file.h"
 #include "host/simconnect_api.h"
 #include "support/xml_loader.h"
@@ -41,7 +43,8 @@ void Print(FILE* stream, const std::wstring& text) {
     std::fputs(bytes.c_str(), stream);
 }
 
-void Note(const std::wstring& text) { Print(stderr, L"NuvikGaugeTool: " + text + L"\n"); }
+// One line each, whatever the file or the command line put in the words.
+void Note(const std::wstring& text) { Print(stderr, L"NuvikGaugeTool: " + EscapeControlCharacters(text) + L"\n"); }
 
 std::wstring Hex(HRESULT hr) {
     wchar_t text[16];
@@ -92,9 +95,12 @@ bool LoadOrFallBack(CGaugeRenderer& renderer, GaugeVariables& variables, const s
     renderer.SetVariables(&variables);
     GaugeLoadReport report;
     std::set<std::wstring> told;  // the built-in gauge's background is also the mask of two elements
-    auto noteMissingImages = [&report, &told] {
-        for (const std::wstring& image : report.missingImages) {
-            if (told.insert(image).second) Note(L"warning: cannot load image " + image);
+    auto noteMissingImages = [&report, &told, &path] {
+        for (const GaugeMissingImage& image : report.missingImages) {
+            if (!told.insert(image.path).second) continue;
+            // The built-in gauge's images are named by no line of the file.
+            const std::wstring where = image.line > 0 ? path + L":" + std::to_wstring(image.line) + L": " : L"";
+            Note(where + L"warning: cannot load image " + image.path);
         }
     };
     const bool readable = CanRead(path);
@@ -120,18 +126,29 @@ bool LoadOrFallBack(CGaugeRenderer& renderer, GaugeVariables& variables, const s
 
 // A gauge written for the simulator's own dialect, drawn in the default one, loses what only the
 // other dialect reads: the author is told once which switch brings it back.
-void HintAtFsxDialect(const std::wstring& path) {
-    std::unique_ptr<CXmlNode> root;
-    if (!CanRead(path) || !LoadXmlFile(path, root) || !root || !GaugeWantsFsxDialect(*root)) return;
+void HintAtFsxDialect(const std::wstring& path, const CXmlNode& root) {
+    if (!GaugeWantsFsxDialect(root)) return;
     Note(path + L": the gauge uses what only the simulator's dialect reads (\"check\" lists it); --dialect fsx "
          L"may be wanted, and Dialect=\"Fsx\" on the Gauge element of its page");
+}
+
+// A script whose brackets do not pair up, or with a brace glued to a token, draws without a word
+// from the engine: a needle that stays put or hides for good. True when there was none.
+bool NoteScriptBrackets(const std::wstring& path, const CXmlNode& root, GaugeDialect dialect) {
+    const std::vector<GaugeCheckFinding> findings = CheckGaugeBrackets(root, dialect);
+    for (const GaugeCheckFinding& finding : findings) Note(FormatGaugeCheckFinding(path, finding));
+    return findings.empty();
 }
 
 int Render(const GaugeToolCommand& command) {
     GaugeVariables variables;
     CGaugeRenderer renderer;
-    const bool asWritten = LoadOrFallBack(renderer, variables, command.gaugePath, command.dialect);
-    if (command.dialect == GaugeDialect::Strict) HintAtFsxDialect(command.gaugePath);
+    bool asWritten = LoadOrFallBack(renderer, variables, command.gaugePath, command.dialect);
+    std::unique_ptr<CXmlNode> root;
+    if (CanRead(command.gaugePath) && LoadXmlFile(command.gaugePath, root) && root) {
+        asWritten = NoteScriptBrackets(command.gaugePath, *root, command.dialect) && asWritten;
+        if (command.dialect == GaugeDialect::Strict) HintAtFsxDialect(command.gaugePath, *root);
+    }
     ApplySettings(variables, command.settings);
     for (GaugeToolButton button : command.presses) {
         GaugeEventList asked;
@@ -201,6 +218,24 @@ std::wstring OneLine(std::wstring text) {
     return text;
 }
 
+// The images the gauge names that do not load, where the gauge names them: the panel draws
+// nothing in their place.
+std::vector<GaugeCheckFinding> MissingImages(const std::wstring& path, GaugeDialect dialect) {
+    GaugeDocument document;
+    document.dialect = dialect;
+    GaugeVariables variables;
+    GaugeLoadReport report;
+    LoadGaugeFromFile(document, variables, path, &report);
+    std::vector<GaugeCheckFinding> findings;
+    std::set<std::wstring> told;
+    for (const GaugeMissingImage& image : report.missingImages) {
+        if (told.insert(image.path).second) {
+            findings.push_back({image.line, L"cannot load image " + image.path, L"; it is not drawn"});
+        }
+    }
+    return findings;
+}
+
 // What the chosen dialect does not understand, one line each on standard output, and the count
 // last. A file that cannot be read as a gauge counts as one: the panel draws the built-in gauge.
 int Check(const GaugeToolCommand& command) {
@@ -219,11 +254,13 @@ int Check(const GaugeToolCommand& command) {
     } else if (!root) {
         lines.push_back(path + L": holds no element" + fallsBack);
     } else {
-        for (const GaugeCheckFinding& finding : CheckGaugeDocument(*root, command.dialect)) {
-            lines.push_back(FormatGaugeCheckFinding(path, finding));
-        }
+        std::vector<GaugeCheckFinding> findings = CheckGaugeDocument(*root, command.dialect);
+        for (GaugeCheckFinding& missing : MissingImages(path, command.dialect)) findings.push_back(std::move(missing));
+        std::stable_sort(findings.begin(), findings.end(),
+                         [](const GaugeCheckFinding& a, const GaugeCheckFinding& b) { return a.line < b.line; });
+        for (const GaugeCheckFinding& finding : findings) lines.push_back(FormatGaugeCheckFinding(path, finding));
     }
-    for (const std::wstring& line : lines) Print(stdout, line + L"\n");
+    for (const std::wstring& line : lines) Print(stdout, EscapeControlCharacters(line) + L"\n");
     Print(stdout, FormatGaugeCheckSummary(lines.size(), command.dialect) + L"\n");
     return lines.empty() ? 0 : kExitFailed;
 }
@@ -238,8 +275,13 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring error;
     const auto command = ParseGaugeToolArguments(arguments, error);
     if (!command) {
-        Print(stderr, L"NuvikGaugeTool: " + error + L"; " + kGaugeToolUsage + L"\n");
+        Print(stderr, L"NuvikGaugeTool: " + EscapeControlCharacters(error) + L"; " + kGaugeToolUsage + L"\n");
         return kExitBadArguments;
+    }
+    if (command->kind == GaugeToolCommand::Kind::Help) {
+        Print(stdout, kGaugeToolHelp);
+        std::fflush(stdout);
+        return 0;
     }
     // Gauge events are mapped while a gauge loads; here they go to no simulator.
     SetSimConnectTable(UnboundSimConnectTable());
@@ -252,6 +294,7 @@ int wmain(int argc, wchar_t** argv) {
         case GaugeToolCommand::Kind::Render: result = Render(*command); break;
         case GaugeToolCommand::Kind::Eval: result = Evaluate(*command); break;
         case GaugeToolCommand::Kind::Check: result = Check(*command); break;
+        case GaugeToolCommand::Kind::Help: break;
     }
     CoUninitialize();
     std::fflush(stdout);

@@ -70,6 +70,10 @@ std::optional<GaugeToolCommand> ParseGaugeToolArguments(const std::vector<std::w
         error = L"no command";
         return std::nullopt;
     }
+    if (Is(arguments[0], L"--help") || Is(arguments[0], L"-h")) {
+        command.kind = GaugeToolCommand::Kind::Help;
+        return command;
+    }
     if (Is(arguments[0], L"render") && arguments.size() >= 3) {
         command.kind = GaugeToolCommand::Kind::Render;
         command.gaugePath = arguments[1];

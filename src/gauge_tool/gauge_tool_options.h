@@ -2,6 +2,7 @@
 //   render GAUGE.xml OUT.png [--dialect fsx] [--set NAME=VALUE]... [--press up|down|left|right]...
 //   eval EXPRESSION [--dialect fsx] [--set NAME=VALUE]...
 //   check GAUGE.xml [--dialect fsx]
+//   --help | -h
 #pragma once
 
 #include <optional>
@@ -22,7 +23,7 @@ struct GaugeToolSetting {
 enum class GaugeToolButton { Up, Down, Left, Right };
 
 struct GaugeToolCommand {
-    enum class Kind { Render, Eval, Check } kind = Kind::Render;
+    enum class Kind { Render, Eval, Check, Help } kind = Kind::Render;
     std::wstring gaugePath;   // render, check
     std::wstring outputPath;  // render
     std::wstring expression;  // eval
@@ -35,6 +36,17 @@ inline constexpr const wchar_t* kGaugeToolUsage =
     L"usage: NuvikGaugeTool render GAUGE.xml OUT.png [--dialect fsx] [--set NAME=VALUE]... "
     L"[--press up|down|left|right]... | NuvikGaugeTool eval EXPRESSION [--dialect fsx] [--set NAME=VALUE]... | "
     L"NuvikGaugeTool check GAUGE.xml [--dialect fsx]";
+
+// What --help prints: short lines, each ending in a line break.
+inline constexpr const wchar_t* kGaugeToolHelp =
+    L"usage: NuvikGaugeTool render GAUGE.xml OUT.png [--dialect fsx]\n"
+    L"         [--set NAME=VALUE]... [--press up|down|left|right]...\n"
+    L"       NuvikGaugeTool eval EXPRESSION [--dialect fsx] [--set NAME=VALUE]...\n"
+    L"       NuvikGaugeTool check GAUGE.xml [--dialect fsx]\n"
+    L"       NuvikGaugeTool --help\n"
+    L"render draws a gauge into a PNG, eval prints an expression's value, check lists\n"
+    L"what the dialect does not understand. Exit code 0 when all is as written, 1 when\n"
+    L"something was reported, 2 for bad arguments.\n";
 
 // The arguments after the program's name; nothing when they do not make a command, with the
 // reason (one line) in error.

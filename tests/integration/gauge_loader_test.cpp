@@ -112,7 +112,8 @@ TEST_F(GaugeLoader, AReportSaysWhatWasNotReadAndWhere) {
         // A second background is refused because one is held, not because its file is missing.
         ASSERT_EQ(report.missingImages.size(), c.missingImages) << c.xml;
         if (c.missingImages) {
-            EXPECT_EQ(report.missingImages[0], (folder / "1024" / "none.bmp").wstring());
+            EXPECT_EQ(report.missingImages[0].path, (folder / "1024" / "none.bmp").wstring());
+            EXPECT_EQ(report.missingImages[0].line, 1);
         }
     }
     EXPECT_EQ(trace.Count(L"  Unable to Read Gauge File\n"), 1u);

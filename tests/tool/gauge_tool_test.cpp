@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/tool/png_pixels.h"
 
@@ -101,6 +103,21 @@ std::string CompareFrames(const std::wstring& actualPath, const std::wstring& ex
     text << differing << " pixels differ, the first at (" << first % size_t(actual.width) << ", "
          << first / size_t(actual.width) << ")";
     return text.str();
+}
+
+// The lines of a stream, each without its line break.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// A gauge of the newer format in the test's folder, its fourth line inside its one element.
+void WriteGauge(const std::wstring& name, const std::string& fourthLine) {
+    std::ofstream file{fs::path(Folder() + L"\\" + name), std::ios::binary};
+    file << "<SimBase.Document>\n<SimGauge.Gauge>\n<Element>\n" << fourthLine
+         << "\n</Element>\n</SimGauge.Gauge>\n</SimBase.Document>\n";
 }
 
 // Copies the fixtures into the test's folder: the tool is given them by name, as an author would.
@@ -307,6 +324,69 @@ TEST_F(GaugeTool, ProblemsAreNamedOnStandardError) {
     }
 }
 
+// What the engine passes over in silence and leaves a gauge drawn otherwise than written: render
+// and check name it in either dialect, on one line with the file and the line, and exit with 1.
+TEST_F(GaugeTool, BrokenScriptsAndMissingImagesAreNamedOnOneLineEach) {
+    const struct {
+        const char* element;  // the fourth line of the gauge
+        std::vector<std::string> line;  // each must appear in the one line
+    } cases[] = {
+        {"<Rotation><Expression><Script>(A:Airspeed indicated,knots 1.5 * dgrd</Script></Expression></Rotation>",
+         {"gauge.xml:4: rotation script: '(' at character 1 is never closed"}},
+        {"<Visibility>(L:On) if{ 1}</Visibility>",
+         {"gauge.xml:4: visibility script: '}' at character 13 is glued to the token before it"}},
+        {"<Visibility>(L:On) if{ 1 }2</Visibility>",
+         {"gauge.xml:4: visibility script: '}' at character 14 is glued to the token after it"}},
+        {"<Image Name=\"Gone.bmp\"/>", {"gauge.xml:4: ", "cannot load image ", "Gone.bmp"}},
+    };
+    fs::remove_all(Folder());
+    fs::create_directories(Folder());
+    for (const auto& c : cases) {
+        WriteGauge(L"gauge.xml", c.element);
+        for (const wchar_t* dialect : {L"default", L"fsx"}) {
+            const std::string label = std::string(c.element) + " --dialect " + fs::path(dialect).string();
+            const ToolRun render = RunTool(L"render gauge.xml frame.png --dialect " + std::wstring(dialect));
+            EXPECT_EQ(render.exitCode, 1u) << label << "\n" << render.err;
+            const std::vector<std::string> told = Lines(render.err);
+            ASSERT_EQ(told.size(), 1u) << label << "\n" << render.err;
+            const ToolRun check = RunTool(L"check gauge.xml --dialect " + std::wstring(dialect));
+            EXPECT_EQ(check.exitCode, 1u) << label << "\n" << check.out;
+            const std::vector<std::string> listed = Lines(check.out);
+            ASSERT_EQ(listed.size(), 2u) << label << "\n" << check.out;
+            EXPECT_EQ(listed[1].rfind("check: 1 not understood", 0), 0u) << label << "\n" << check.out;
+            for (const std::string& words : c.line) {
+                EXPECT_NE(told[0].find(words), std::string::npos) << label << ": " << words << "\n" << render.err;
+                EXPECT_NE(listed[0].find(words), std::string::npos) << label << ": " << words << "\n" << check.out;
+            }
+        }
+    }
+}
+
+// A token may carry a control character (from a file or the command line); the message quoting
+// it stays one line, the character written out.
+TEST_F(GaugeTool, AControlCharacterInATokenStaysOnOneLine) {
+    fs::remove_all(Folder());
+    fs::create_directories(Folder());
+    WriteGauge(L"gauge.xml", "<Visibility>(L:On) 1\n2 +</Visibility>");
+    const struct {
+        std::wstring arguments;
+        bool onStandardOutput;
+        const char* escaped;
+    } cases[] = {
+        {L"check gauge.xml", true, "unknown token '1\\n2' at character 8"},
+        {L"eval \"1 a\x01\tb\"", false, "unknown token 'a\\x01\\tb' at character 3"},
+        {L"\"dr\naw\"", false, "unknown command dr\\naw"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.arguments);
+        const std::string& stream = c.onStandardOutput ? run.out : run.err;
+        const std::vector<std::string> lines = Lines(stream);
+        ASSERT_FALSE(lines.empty()) << c.escaped;
+        EXPECT_NE(lines[0].find(c.escaped), std::string::npos) << stream;
+        EXPECT_EQ(lines.size(), c.onStandardOutput ? 2u : 1u) << stream;
+    }
+}
+
 // In the simulator's dialect: an older-format bitmap is looked for in several folders, and one
 // found in none is still one missing image, named by its place in "1024"; a child of the gauge
 // that is not drawn is named as skipped, and the gauge is drawn as written.
@@ -476,6 +556,22 @@ TEST_F(GaugeTool, ScriptEventsAreNamedWithTheValuesTheyCarry) {
     EXPECT_NE(evaluated.err.find("sends the simulator event COWLFLAP1_SET with 2.5; none is sent here"),
               std::string::npos)
         << evaluated.err;
+}
+
+TEST_F(GaugeTool, HelpGivesAFewShortLines) {
+    for (const wchar_t* arguments : {L"--help", L"-h"}) {
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.exitCode, 0u) << fs::path(arguments).string();
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind("usage: NuvikGaugeTool render GAUGE.xml OUT.png", 0), 0u) << run.out;
+        const std::vector<std::string> lines = Lines(run.out);
+        EXPECT_GE(lines.size(), 3u) << run.out;
+        EXPECT_LE(lines.size(), 10u) << run.out;
+        for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+        for (const char* command : {"render", "eval", "check"}) {
+            EXPECT_NE(run.out.find(std::string("NuvikGaugeTool ") + command), std::string::npos) << run.out;
+        }
+    }
 }
 
 TEST_F(GaugeTool, BadArgumentsGiveOneUsageLine) {

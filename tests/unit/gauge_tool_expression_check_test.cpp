@@ -21,6 +21,11 @@ TEST(GaugeToolExpressionCheck, NamesUnknownTokensAndUnpairedBrackets) {
         {L"1 ) 2", {L"')' at character 3 closes nothing", L"unknown token ')' at character 3"}},
         {L"1 if{ 2", {L"'{' at character 5 is never closed"}},
         {L"(L:A} 1", {L"'}' at character 5 closes '(' at character 1"}},
+        // The character before a block's closing brace is dropped, and what is glued after it lost.
+        {L"1 if{ 2}", {L"'}' at character 8 is glued to the token before it"}},
+        {L"1 if{ 2 }3 4", {L"'}' at character 9 is glued to the token after it"}},
+        {L"1 if{ if{ 2 }} 3", {L"'}' at character 13 is glued to the token after it",
+                               L"'}' at character 14 is glued to the token before it"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CheckGaugeExpression(c.expression), c.problems) << testing::PrintToString(std::wstring(c.expression));

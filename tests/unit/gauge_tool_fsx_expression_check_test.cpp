@@ -30,6 +30,14 @@ TEST(FsxExpressionCheck, NamesWhatTheEvaluatorDoesNotRunAsWritten) {
         {L"0 if{ 1 } els{ 2 } els{ 3 }",
          {L"'els{' at character 20 does not follow the '}' of an 'if{'; its body never runs"}},
         {L"1 g3 :4", {L"jump 'g3' at character 3 has no label ':3' to go to; it does nothing"}},
+        // A glued brace is named once, and the blocks pair up as the author meant them.
+        {L"1 if{ 2}", {L"'}' at character 8 is glued to the token before it; the whole token '2}' is ignored, and "
+                       L"opens or closes no block"}},
+        {L"1 if{2 }", {L"'{' at character 5 is glued to the token after it; the whole token 'if{2' is ignored, and "
+                       L"opens or closes no block"}},
+        {L"0 if{ 1 }els{ 2 }", {L"'}' at character 9 is glued to the token after it; the whole token '}els{' is "
+                                L"ignored, and opens or closes no block"}},
+        {L"'a{b}' (L:x{) 1", {}},
         // Several at once, in the order of the text whichever check found them.
         {L"} g5 x if{",
          {L"'}' at character 1 closes nothing; it is ignored",

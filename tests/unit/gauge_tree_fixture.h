@@ -60,7 +60,7 @@ struct FakeServices {
             return int32_t(100 + events.size());
         };
         services.trace = [this](const wchar_t* text) { traces.push_back(text); };
-        services.imageMissing = [this](const std::wstring& path) { missing.push_back(path); };
+        services.imageMissing = [this](const std::wstring& path, int) { missing.push_back(path); };
         return services;
     }
 };
