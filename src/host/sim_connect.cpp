@@ -62,13 +62,18 @@ bool ISimConnect::InitSimConnect() {
             // every retry of a forced run. What it signalled (its OPEN) is gone with it, and
             // would only wake the loop for another attempt at once, again and again: the next
             // one waits for the loop's time-out, as when the simulator is away.
-            TraceResult(sim.SimConnect_Close(context.hSimConnect), L"ISimConnect::InitSimConnect - SimConnect_Close");
-            context.hSimConnect = nullptr;
-            ResetEvent(m_hSimConnectEvent);
+            CloseConnection(L"ISimConnect::InitSimConnect - SimConnect_Close");
             return false;
         }
     }
     return true;
+}
+
+void ISimConnect::CloseConnection(const wchar_t* traceName) {
+    TraceResult(GetSimConnectTable().SimConnect_Close(GetSimConnectContext().hSimConnect), traceName);
+    GetSimConnectContext().hSimConnect = nullptr;
+    // A message the closed connection signalled would only wake the loop for nothing.
+    ResetEvent(m_hSimConnectEvent);
 }
 
 bool ISimConnect::Run(HINSTANCE moduleInstance) {
@@ -133,10 +138,7 @@ bool ISimConnect::Run(HINSTANCE moduleInstance) {
                             // the next attempt comes at the loop's time-out.
                             m_simulatorQuit = false;
                             OnFinalize();
-                            TraceResult(GetSimConnectTable().SimConnect_Close(GetSimConnectContext().hSimConnect),
-                                        L"ISimConnect::CleanupSimConnect - SimConnect_Close");
-                            GetSimConnectContext().hSimConnect = nullptr;
-                            ResetEvent(m_hSimConnectEvent);
+                            CloseConnection(L"ISimConnect::CleanupSimConnect - SimConnect_Close");
                             connected = false;
                             TraceMessage(L"ISimConnect::Run - the simulator quit; waiting for it to start again\n");
                         }
@@ -164,8 +166,7 @@ bool ISimConnect::Run(HINSTANCE moduleInstance) {
         if (shutDown) {
             StopTransition();
             OnFinalize();
-            TraceResult(GetSimConnectTable().SimConnect_Close(GetSimConnectContext().hSimConnect),
-                        L"ISimConnect::CleanupSimConnect - SimConnect_Close");
+            CloseConnection(L"ISimConnect::CleanupSimConnect - SimConnect_Close");
         }
     }
 

@@ -30,6 +30,8 @@ public:
 
 protected:
     bool InitSimConnect();
+    // Closes the connection and forgets it; the trace names the step that closed it.
+    void CloseConnection(const wchar_t* traceName);
 
     HANDLE m_hSimConnectEvent = nullptr;
     HANDLE m_hQuitEvent = nullptr;
