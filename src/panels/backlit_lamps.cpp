@@ -244,6 +244,11 @@ void LightsAndWarnings(LampPass& pass) {
 
 BacklitLampReport EvaluateBacklitLamps(const uint8_t* record, const LampConfig& config) {
     LampPass pass(record, config);
+    bool powered = pass.Bool(kDatumBattery);
+    for (int alternator = kDatumAlternator1; alternator <= kDatumAlternator4; ++alternator) {
+        powered = powered || pass.Bool(alternator);
+    }
+    if (!powered) return AllLampsOff();
     RadiosAndAutopilot(pass);
     Engines(pass);
     Rotor(pass);

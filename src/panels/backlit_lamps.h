@@ -1,4 +1,4 @@
-// The backlit indicator panel's lamps, as pure rules: the 196-byte record the panel asks the
+// The backlit indicator panel's lamps, as pure rules: the 216-byte record the panel asks the
 // simulator for, the 51 lamp functions a user programs onto the 24 positions, the rule that
 // lights each function, and the 7-byte lamp report.
 #pragma once
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-inline constexpr size_t kBacklitDatumCount = 49;
+inline constexpr size_t kBacklitDatumCount = 54;
 inline constexpr size_t kBacklitRecordBytes = 4 * kBacklitDatumCount;
 inline constexpr int kBacklitPositions = 24;
 
@@ -58,8 +58,12 @@ enum BacklitDatum : uint8_t {
     kDatumTotalCapacity,
     kDatumTotalQuantity,
     kDatumCrossFeed,
+    // The power block, as the switch panel reads it: the battery and the four alternators.
+    kDatumBattery,
+    kDatumAlternator1,
+    kDatumAlternator4 = kDatumAlternator1 + 3,
 };
-static_assert(kDatumCrossFeed + 1 == kBacklitDatumCount);
+static_assert(kDatumAlternator4 + 1 == kBacklitDatumCount);
 
 // The lamp functions a lens may name, in the order of kLampFunctionNames.
 enum LampFunction : uint8_t {
@@ -137,7 +141,8 @@ using LampConfig = std::array<Lens, kLampFunctionCount>;
 BacklitLampReport AllLampsOff();
 
 // Every function's rule over the record (kBacklitRecordBytes, little-endian 4-byte values), for
-// the lenses of one panel. Where several functions share a position the last one decides;
+// the lenses of one panel. The lamps are lit from the aircraft's bus, as a real annunciator's
+// are: with the battery and every alternator off, all of them are dark. Where several functions share a position the last one decides;
 // MasterCaution and MasterWarning come last and light when a lamp lit before them on this
 // panel glows amber or red.
 BacklitLampReport EvaluateBacklitLamps(const uint8_t* record, const LampConfig& config);

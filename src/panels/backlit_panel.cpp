@@ -26,7 +26,7 @@ struct BacklitDatumSpec {
 constexpr int kInt = SIMCONNECT_DATATYPE_INT32;
 constexpr int kFloat = SIMCONNECT_DATATYPE_FLOAT32;
 
-// In BacklitDatum order, in the four groups the panel adds one after the other.
+// In BacklitDatum order, in the five groups the panel adds one after the other.
 const BacklitDatumSpec kBacklitData[kBacklitDatumCount] = {
     {"PITOT HEAT", "Bool", kInt},
     {"STALL WARNING", "Bool", kInt},
@@ -78,9 +78,15 @@ const BacklitDatumSpec kBacklitData[kBacklitDatumCount] = {
     {"FUEL TOTAL CAPACITY", "Gallons", kFloat},
     {"FUEL TOTAL QUANTITY", "Gallons", kFloat},
     {"FUEL CROSS FEED", "Enum", kInt},
+    {"ELECTRICAL MASTER BATTERY", "Bool", kInt},
+    {"GENERAL ENG MASTER ALTERNATOR:1", "Bool", kInt},
+    {"GENERAL ENG MASTER ALTERNATOR:2", "Bool", kInt},
+    {"GENERAL ENG MASTER ALTERNATOR:3", "Bool", kInt},
+    {"GENERAL ENG MASTER ALTERNATOR:4", "Bool", kInt},
 };
 // The first datum id of each group, and the end of the last.
-constexpr uint32_t kGroupStarts[] = {kDatumPitotHeat, kDatumEngineCount, kDatumGpsDrivesNav1, kDatumCentreCapacity, kBacklitDatumCount};
+constexpr uint32_t kGroupStarts[] = {kDatumPitotHeat,      kDatumEngineCount, kDatumGpsDrivesNav1,
+                                     kDatumCentreCapacity, kDatumBattery,     kBacklitDatumCount};
 
 std::wstring ProgrammingPath() {
     wchar_t folder[MAX_PATH + 1] = {};

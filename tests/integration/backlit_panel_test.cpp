@@ -198,6 +198,7 @@ TEST_F(BacklitPanelChain, OnlyWholeRecordsOfItsOwnRequestDriveTheLamps) {
     panel.OpenDevice(kBacklitA);
     ASSERT_EQ(panel.OpenDeviceCount(), 1u);
     std::vector<uint8_t> record(kBacklitRecordBytes);
+    record[4 * kDatumBattery] = 1;
     record[4 * kDatumEngineCount] = 1;
     record[4 * kDatumEngineFire1] = 1;
 
@@ -214,7 +215,7 @@ TEST_F(BacklitPanelChain, OnlyWholeRecordsOfItsOwnRequestDriveTheLamps) {
     EXPECT_EQ(LastLamps(kBacklitA), kDark);
 }
 
-// The four groups of the definition go in one after the other: a refused variable ends its own
+// The five groups of the definition go in one after the other: a refused variable ends its own
 // group, is traced, and keeps its datum id.
 TEST_F(BacklitPanelChain, ARefusedVariableEndsOnlyItsGroup) {
     Sim().FailCalls("define");
@@ -226,7 +227,7 @@ TEST_F(BacklitPanelChain, ARefusedVariableEndsOnlyItsGroup) {
     for (const std::string& line : Sim().Transcript()) {
         if (line.rfind(ours, 0) == 0) tried.push_back(line.substr(ours.size(), line.find(" \"", ours.size()) - ours.size()));
     }
-    EXPECT_EQ(tried, (std::vector<std::string>{"0", "9", "28", "40"}));
+    EXPECT_EQ(tried, (std::vector<std::string>{"0", "9", "28", "40", "49"}));
     std::vector<std::wstring> traced;
     for (const std::wstring& text : trace.Texts()) {
         const size_t at = text.find(L"AddToDataDefinition(m_defineid, ");
@@ -235,5 +236,6 @@ TEST_F(BacklitPanelChain, ARefusedVariableEndsOnlyItsGroup) {
     EXPECT_EQ(traced, (std::vector<std::wstring>{L"AddToDataDefinition(m_defineid, PITOT HEAT,...)",
                                                  L"AddToDataDefinition(m_defineid, NUMBER OF ENGINES,...)",
                                                  L"AddToDataDefinition(m_defineid, GPS DRIVES NAV1,...)",
-                                                 L"AddToDataDefinition(m_defineid, FUEL TANK CENTER CAPACITY,...)"}));
+                                                 L"AddToDataDefinition(m_defineid, FUEL TANK CENTER CAPACITY,...)",
+                                                 L"AddToDataDefinition(m_defineid, ELECTRICAL MASTER BATTERY,...)"}));
 }

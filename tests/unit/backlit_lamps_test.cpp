@@ -23,9 +23,10 @@ struct Record {
     }
 };
 
-// A healthy single-engine aircraft with its gear down: no warning of any kind.
+// A healthy single-engine aircraft with its gear down and its battery on: no warning of any kind.
 Record Quiet() {
     Record r;
+    r.Int(kDatumBattery, 1);
     r.Int(kDatumEngineCount, 1);
     for (int engine = 0; engine < 4; ++engine) {
         r.Float(kDatumOilPressure1 + engine, 60);
@@ -207,6 +208,17 @@ TEST(BacklitLamps, Rules) {
          "A....... ........ ......RR"},
         {"positions outside the panel are never written", [](Record& r) { r.Int(kDatumBeacon, 1); },
          {{kLampBeaconLight, R, 24}, {kLampStrobeLight, R, -5}}, "........ ........ ........"},
+        // The lamps take their power from the bus: a dead aircraft shows nothing, whatever burns,
+        // and any alternator alone powers them, as it powers the switch panel's gear lamps.
+        {"battery and alternators off: all dark",
+         [&](Record& r) { r.Int(kDatumBattery, 0), allOnFire(r), r.Int(kDatumParkingBrake, 1); },
+         {{kLampEngineFire, R, 0}, {kLampParkingBrakes, R, 1}, {kLampGearDown, G, 2}, {kLampMasterWarning, R, 23}},
+         "........ ........ ........"},
+        {"the fourth alternator alone powers them",
+         [&](Record& r) { r.Int(kDatumBattery, 0), r.Int(kDatumAlternator4, 1), r.Int(kDatumParkingBrake, 1); },
+         {{kLampParkingBrakes, R, 1}, {kLampGearDown, G, 2}}, ".RG..... ........ ........"},
+        {"the first alternator alone powers them", [&](Record& r) { r.Int(kDatumBattery, 0), r.Int(kDatumAlternator1, 1); },
+         {{kLampGearDown, G, 2}}, "..G..... ........ ........"},
     };
     for (const Case& c : cases) {
         Record r = Quiet();
