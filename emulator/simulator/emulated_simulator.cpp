@@ -4,7 +4,9 @@
 #include "emulator/simulator/aircraft_systems.h"
 #include "emulator/simulator/aircraft_units.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +23,25 @@ void PutRaw(Message& message, T value) {
     uint8_t bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     message.insert(message.end(), bytes, bytes + sizeof(T));
+}
+
+// Text in a fixed field of the given size, cut to leave its terminating zero.
+void PutText(Message& message, const std::string& text, size_t size) {
+    const size_t kept = text.size() < size ? text.size() : size - 1;
+    message.insert(message.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kept));
+    message.insert(message.end(), size - kept, 0);
+}
+
+size_t DatumBytes(int type) {
+    switch (type) {
+        case kDataInt32:
+        case kDataFloat32:
+            return 4;
+        case kDataString256:
+            return 256;
+        default:
+            return 8;
+    }
 }
 
 uint32_t Read32(const Message& message, size_t offset) {
@@ -67,13 +88,26 @@ std::string Describe(const Message& message) {
             return message.size() >= 20 ? "EVENT " + std::to_string(Read32(message, 16)) : "EVENT";
         case kRecvSimObjectData:
             return message.size() >= 16 ? "DATA request=" + std::to_string(Read32(message, 12)) : "DATA";
+        case kRecvEventFilename:
+            return message.size() >= 20 ? "EVENT_FILENAME " + std::to_string(Read32(message, 16)) : "EVENT_FILENAME";
+        case kRecvSystemState:
+            return message.size() >= 16 ? "SYSTEM_STATE request=" + std::to_string(Read32(message, 12))
+                                        : "SYSTEM_STATE";
+        case kRecvEnumerateInputEvents:
+            return message.size() >= 28 ? "INPUT_EVENTS request=" + std::to_string(Read32(message, 12)) + " page " +
+                                              std::to_string(Read32(message, 20) + 1) + " of " +
+                                              std::to_string(Read32(message, 24))
+                                        : "INPUT_EVENTS";
+        case kRecvException:
+            return message.size() >= 16 ? "EXCEPTION " + std::to_string(Read32(message, 12)) : "EXCEPTION";
         default:
             return "message id=" + std::to_string(id);
     }
 }
 
-const char* const kOperationNames[] = {"open",      "close",          "dispatch", "subscribe", "map",
-                                       "group-add", "group-priority", "transmit", "define",    "request"};
+const char* const kOperationNames[] = {"open",      "close",          "dispatch", "subscribe",    "map",
+                                       "group-add", "group-priority", "transmit", "define",       "request",
+                                       "set-data",  "system-state",   "enumerate-inputs", "set-input"};
 
 }  // namespace
 
@@ -137,6 +171,9 @@ void EmulatedSimulator::Reset() {
     m_definitions.clear();
     m_requests.clear();
     m_variables = AircraftAtStart();
+    m_title = kAircraftTitleAtStart;
+    m_inputEvents.clear();
+    m_customEvents.clear();
     m_transcript.clear();
     m_transmitted.clear();
     m_sink = nullptr;
@@ -256,6 +293,10 @@ Message EmulatedSimulator::RecordFor(uint32_t requestId, const Request& request)
     Put32(message, 1);  // out of
     Put32(message, static_cast<uint32_t>(datums.size()));
     for (const Datum& datum : datums) {
+        if (datum.type == kDataString256) {
+            PutText(message, EqualsIgnoreAsciiCase<char>(datum.name, "TITLE") ? m_title : std::string(), 256);
+            continue;
+        }
         const auto found = m_variables.find(datum.name);
         const double value = ValueInUnits(datum.name, found == m_variables.end() ? 0.0 : found->second, datum.units);
         switch (datum.type) {
@@ -450,6 +491,11 @@ int32_t EmulatedSimulator::TransmitClientEvent(uintptr_t handle, uint32_t object
     RecordLocked(call);
     m_transmitted.push_back({name, data});
     if (event == m_clientEvents.end()) return kFail;
+    const auto custom = m_customEvents.find(event->second);
+    if (custom != m_customEvents.end()) {
+        RecordChangesLocked(ApplyCustomEvent(custom->second, data, m_variables));
+        return kOk;
+    }
     std::vector<VariableChange> changes = ApplyRadioEvent(event->second, m_variables);
     if (changes.empty()) changes = ApplyAutopilotEvent(event->second, m_variables);
     if (changes.empty()) changes = ApplySystemsEvent(event->second, data, m_variables);
@@ -474,9 +520,185 @@ int32_t EmulatedSimulator::AddToDataDefinition(uintptr_t handle, uint32_t define
                              "\" \"" + units + "\" type=" + std::to_string(datumType) + " epsilon=" + Number(epsilon);
     if (const int32_t failure = InjectedFailureLocked("define", call)) return failure;
     RecordLocked(call);
-    if (datumType != kDataInt32 && datumType != kDataFloat32 && datumType != kDataFloat64) return kInvalidArg;
-    m_definitions[defineId].push_back(Datum{KeptVariableName(name), units, datumType, datumId});
+    if (datumType != kDataInt32 && datumType != kDataFloat32 && datumType != kDataFloat64 &&
+        datumType != kDataString256) {
+        return kInvalidArg;
+    }
+    const std::string kept = KeptVariableName(name);
+    // The simulator creates a local variable the first time a client names it.
+    if (kept.size() > 2 && EqualsIgnoreAsciiCase<char>(kept.substr(0, 2), "L:") && !m_variables.count(kept)) {
+        m_variables[kept] = 0;
+        RecordLocked("aircraft creates \"" + kept + "\"");
+    }
+    m_definitions[defineId].push_back(Datum{kept, units, datumType, datumId});
     return kOk;
+}
+
+int32_t EmulatedSimulator::SetDataOnSimObject(uintptr_t handle, uint32_t defineId, uint32_t objectId, uint32_t flags,
+                                              uint32_t arrayCount, uint32_t unitSize, const void* data) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!ValidLocked(handle, "set-data")) return kFail;
+    const std::string call = "set-data define=" + std::to_string(defineId) + " object=" + std::to_string(objectId) +
+                             " flags=" + std::to_string(flags) + " count=" + std::to_string(arrayCount) +
+                             " size=" + std::to_string(unitSize);
+    if (const int32_t failure = InjectedFailureLocked("set-data", call)) return failure;
+    const auto definition = m_definitions.find(defineId);
+    size_t recordBytes = 0;
+    if (definition != m_definitions.end()) {
+        for (const Datum& datum : definition->second) recordBytes += DatumBytes(datum.type);
+    }
+    if (definition == m_definitions.end() || arrayCount != 1 || unitSize != recordBytes || !data) {
+        RecordLocked(call + " refused: not one record of the definition");
+        return kInvalidArg;
+    }
+    RecordLocked(call);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    std::vector<VariableChange> changes;
+    for (const Datum& datum : definition->second) {
+        double value = 0;
+        if (datum.type == kDataInt32) {
+            int32_t number;
+            std::memcpy(&number, bytes, 4);
+            value = number;
+        } else if (datum.type == kDataFloat32) {
+            float number;
+            std::memcpy(&number, bytes, 4);
+            value = number;
+        } else if (datum.type == kDataFloat64) {
+            std::memcpy(&value, bytes, 8);
+        }
+        if (datum.type != kDataString256) WriteVariable(m_variables, datum.name.c_str(), value, changes);
+        bytes += DatumBytes(datum.type);
+    }
+    RecordChangesLocked(changes);
+    return kOk;
+}
+
+int32_t EmulatedSimulator::RequestSystemState(uintptr_t handle, uint32_t requestId, const char* state) {
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!ValidLocked(handle, "system-state")) return kFail;
+        const std::string name = state ? state : "";
+        const std::string call = "system-state " + std::to_string(requestId) + " " + name;
+        if (const int32_t failure = InjectedFailureLocked("system-state", call)) return failure;
+        RecordLocked(call);
+        Message message = Header(kRecvSystemState);
+        Put32(message, requestId);
+        Put32(message, 0);      // integer
+        PutRaw(message, 0.0f);  // float
+        PutText(message, EqualsIgnoreAsciiCase<char>(name, "AircraftLoaded") ? AircraftFilePath(m_title) : "", 260);
+        QueueLocked(std::move(message));
+        queued = true;
+    }
+    SignalIfQueued(queued);
+    return kOk;
+}
+
+int32_t EmulatedSimulator::EnumerateInputEvents(uintptr_t handle, uint32_t requestId) {
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!ValidLocked(handle, "enumerate-inputs")) return kFail;
+        const std::string call = "enumerate-inputs " + std::to_string(requestId);
+        if (const int32_t failure = InjectedFailureLocked("enumerate-inputs", call)) return failure;
+        RecordLocked(call);
+        // An aircraft without input events still answers: one empty page.
+        const size_t pages = m_inputEvents.empty() ? 1 : (m_inputEvents.size() + kInputEventsPerPage - 1) / kInputEventsPerPage;
+        for (size_t page = 0; page < pages; ++page) {
+            const size_t first = page * kInputEventsPerPage;
+            const size_t count = std::min(kInputEventsPerPage, m_inputEvents.size() - std::min(first, m_inputEvents.size()));
+            Message message = Header(kRecvEnumerateInputEvents);
+            Put32(message, requestId);
+            Put32(message, static_cast<uint32_t>(count));
+            Put32(message, static_cast<uint32_t>(page));
+            Put32(message, static_cast<uint32_t>(pages));
+            for (size_t i = first; i < first + count; ++i) {
+                PutText(message, m_inputEvents[i], 64);
+                PutRaw(message, InputEventHash(m_inputEvents[i]));
+                Put32(message, 1);  // numeric
+            }
+            QueueLocked(std::move(message));
+        }
+        queued = true;
+    }
+    SignalIfQueued(queued);
+    return kOk;
+}
+
+int32_t EmulatedSimulator::SetInputEvent(uintptr_t handle, uint64_t hash, uint32_t unitSize, const void* value) {
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!ValidLocked(handle, "set-input")) return kFail;
+        char hashText[24];
+        std::snprintf(hashText, sizeof hashText, "0x%016llX", static_cast<unsigned long long>(hash));
+        std::string call = std::string("set-input ") + hashText;
+        const std::string* name = nullptr;
+        for (const std::string& event : m_inputEvents) {
+            if (InputEventHash(event) == hash) name = &event;
+        }
+        double number = 0;
+        if (unitSize == 8 && value) std::memcpy(&number, value, 8);
+        call += name ? " (" + *name + ") " + Number(number) : " (unknown)";
+        if (const int32_t failure = InjectedFailureLocked("set-input", call)) return failure;
+        if (!name || unitSize != 8 || !value) {
+            // No reply to the call itself: the simulator answers a wrong hash with an exception.
+            RecordLocked(call + " -> EXCEPTION");
+            Message message = Header(kRecvException);
+            Put32(message, kExceptionUnrecognizedId);
+            Put32(message, 0);  // send id
+            Put32(message, 0);  // index
+            QueueLocked(std::move(message));
+            queued = true;
+        } else {
+            RecordLocked(call);
+            m_transmitted.push_back({*name, static_cast<uint32_t>(static_cast<int32_t>(number))});
+            std::vector<VariableChange> changes;
+            WriteVariable(m_variables, InputEventVariable(*name).c_str(), number, changes);
+            RecordChangesLocked(changes);
+        }
+    }
+    SignalIfQueued(queued);
+    return kOk;
+}
+
+void EmulatedSimulator::LoadAircraft(const std::string& title, const std::vector<std::string>& inputEvents) {
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_title = title;
+        m_inputEvents = inputEvents;
+        RecordLocked("aircraft \"" + title + "\" loaded with " + std::to_string(inputEvents.size()) + " input events");
+        const auto subscription = m_subscriptions.find("AircraftLoaded");
+        if (m_handle != 0 && subscription != m_subscriptions.end()) {
+            RecordLocked("deliver EVENT_FILENAME " + std::to_string(subscription->second) + " AircraftLoaded");
+            Message message = Header(kRecvEventFilename);
+            Put32(message, 0);  // group
+            Put32(message, subscription->second);
+            Put32(message, 0);  // data
+            PutText(message, AircraftFilePath(title), 260);
+            Put32(message, 0);  // flags
+            QueueLocked(std::move(message));
+            queued = true;
+        }
+    }
+    SignalIfQueued(queued);
+}
+
+std::string EmulatedSimulator::AircraftTitle() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_title;
+}
+
+void EmulatedSimulator::DeclareCustomEvent(const std::string& event, const CustomEventEffect& effect) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_customEvents[event] = effect;
+    const char* kind = effect.kind == CustomEventEffect::Kind::Add         ? "adds"
+                       : effect.kind == CustomEventEffect::Kind::SetToData ? "sets its data to"
+                                                                           : "toggles";
+    RecordLocked("custom event " + event + " " + kind + " \"" + effect.variable + "\"" +
+                 (effect.kind == CustomEventEffect::Kind::Add ? " by " + Number(effect.amount) : ""));
 }
 
 int32_t EmulatedSimulator::RequestDataOnSimObject(uintptr_t handle, uint32_t requestId, uint32_t defineId,

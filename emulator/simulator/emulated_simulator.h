@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/simulator/aircraft_identity.h"
 #include "emulator/simulator/aircraft_radios.h"
 #include "support/ascii_case.h"
 
@@ -27,10 +28,18 @@ inline constexpr uint32_t kRecvException = 1;
 inline constexpr uint32_t kRecvOpen = 2;
 inline constexpr uint32_t kRecvQuit = 3;
 inline constexpr uint32_t kRecvEvent = 4;
+inline constexpr uint32_t kRecvEventFilename = 6;
 inline constexpr uint32_t kRecvSimObjectData = 8;
+inline constexpr uint32_t kRecvSystemState = 15;
+inline constexpr uint32_t kRecvEnumerateInputEvents = 34;
 inline constexpr int kDataInt32 = 1;
 inline constexpr int kDataFloat32 = 3;
 inline constexpr int kDataFloat64 = 4;
+inline constexpr int kDataString256 = 9;
+inline constexpr uint32_t kExceptionUnrecognizedId = 3;
+// Input events per page of the enumeration: small, so that a client's paging is exercised.
+inline constexpr size_t kInputEventsPerPage = 4;
+inline constexpr size_t kInputEventDescriptorBytes = 76;
 inline constexpr uint32_t kRequestFlagChanged = 1;
 inline constexpr int kPeriodNever = 0;
 
@@ -69,6 +78,14 @@ public:
     // One simulation frame: the gear moves a step towards its handle (aircraft_systems.h), then
     // each request's record is queued when a value in it changed.
     void RunFrame();
+    // A new aircraft: its title (the TITLE variable, as text) and the input events it declares.
+    // A client subscribed to "AircraftLoaded" is told the aircraft's file. Its variables stay:
+    // the emulator models one cockpit, whatever its title.
+    void LoadAircraft(const std::string& title, const std::vector<std::string>& inputEvents);
+    std::string AircraftTitle() const;
+    // From now on the custom event (a name with a dot, as the aircraft's makers name them) does
+    // this to the aircraft when transmitted; it is recorded with its data either way.
+    void DeclareCustomEvent(const std::string& event, const CustomEventEffect& effect);
 
     // --- recording ---------------------------------------------------------------------------
     std::vector<std::string> Transcript() const;
@@ -110,6 +127,16 @@ public:
                                 int datumType, float epsilon, uint32_t datumId);
     int32_t RequestDataOnSimObject(uintptr_t handle, uint32_t requestId, uint32_t defineId, uint32_t objectId,
                                    int period, uint32_t flags, uint32_t origin, uint32_t interval, uint32_t limit);
+    // Writes the definition's numbers, in its order, from one record of unitSize bytes; the
+    // values are kept as given (an L: variable is created by its first write or definition).
+    int32_t SetDataOnSimObject(uintptr_t handle, uint32_t defineId, uint32_t objectId, uint32_t flags,
+                               uint32_t arrayCount, uint32_t unitSize, const void* data);
+    // "AircraftLoaded" is answered with the aircraft's file; any other state with an empty text.
+    int32_t RequestSystemState(uintptr_t handle, uint32_t requestId, const char* state);
+    int32_t EnumerateInputEvents(uintptr_t handle, uint32_t requestId);
+    // A double (unitSize 8) for a hash of the loaded aircraft sets its B: variable; any other
+    // hash comes back as an exception message, as the simulator answers it.
+    int32_t SetInputEvent(uintptr_t handle, uint64_t hash, uint32_t unitSize, const void* value);
 
 private:
     struct Datum {
@@ -148,6 +175,9 @@ private:
     std::map<uint32_t, std::vector<Datum>> m_definitions;
     std::map<uint32_t, Request> m_requests;
     Variables m_variables = AircraftAtStart();
+    std::string m_title = kAircraftTitleAtStart;
+    std::vector<std::string> m_inputEvents;                                 // the loaded aircraft's
+    std::map<std::string, CustomEventEffect, AsciiCaseLess> m_customEvents;  // event name -> effect
     std::vector<std::string> m_transcript;
     std::vector<TransmittedEvent> m_transmitted;  // since the last TakeTransmittedEvents
     TranscriptSink m_sink;

@@ -30,17 +30,53 @@ bool IsOtherEmulatorsLine(const std::string& line) {
     return owner == "display" || owner == "panel";
 }
 
-bool ParseSet(std::istringstream& rest, ScenarioAction& action) {
+// A quoted word: a variable's name or an aircraft's title.
+bool ReadQuoted(std::istringstream& rest, std::string& text) {
     rest >> std::ws;
     if (rest.peek() != '"') return false;
     rest.get();
-    std::getline(rest, action.name, '"');
-    if (action.name.empty() || rest.eof()) return false;
+    std::getline(rest, text, '"');
+    return !text.empty() && !rest.fail();
+}
+
+bool ReadNumber(std::istringstream& rest, double& number) {
     std::string value;
     rest >> value;
     char* end = nullptr;
-    action.value = std::strtod(value.c_str(), &end);
+    number = std::strtod(value.c_str(), &end);
     return !value.empty() && end && *end == '\0';
+}
+
+bool ParseSet(std::istringstream& rest, ScenarioAction& action) {
+    return ReadQuoted(rest, action.name) && !rest.eof() && ReadNumber(rest, action.value);
+}
+
+// aircraft "<title>" [inputs <name> <name> ...]
+bool ParseAircraft(std::istringstream& rest, ScenarioAction& action) {
+    if (!ReadQuoted(rest, action.name)) return false;
+    std::string word;
+    if (!(rest >> word)) return true;
+    if (word != "inputs") return false;
+    while (rest >> word) {
+        if (word.size() >= 64) return false;  // the simulator's names fit 63 characters
+        action.inputEvents.push_back(word);
+    }
+    return !action.inputEvents.empty();
+}
+
+// custom <Maker.EVENT> add "<variable>" <amount> | set "<variable>" | toggle "<variable>"
+bool ParseCustom(std::istringstream& rest, ScenarioAction& action) {
+    std::string kind;
+    if (!(rest >> action.name >> kind)) return false;
+    CustomEventEffect& effect = action.effect;
+    if (kind == "add") {
+        effect.kind = CustomEventEffect::Kind::Add;
+        return ReadQuoted(rest, effect.variable) && ReadNumber(rest, effect.amount);
+    }
+    if (kind == "set") effect.kind = CustomEventEffect::Kind::SetToData;
+    else if (kind == "toggle") effect.kind = CustomEventEffect::Kind::Toggle;
+    else return false;
+    return ReadQuoted(rest, effect.variable);
 }
 
 }  // namespace
@@ -67,6 +103,10 @@ std::optional<std::vector<ScenarioAction>> ParseScenario(const std::string& text
             action.atMs = static_cast<uint32_t>(at);
             if (action.verb == "set") {
                 good = ParseSet(fields, action);
+            } else if (action.verb == "aircraft") {
+                good = ParseAircraft(fields, action);
+            } else if (action.verb == "custom") {
+                good = ParseCustom(fields, action);
             } else if (action.verb == "fail" || action.verb == "allow") {
                 good = static_cast<bool>(fields >> action.name) && IsOperationName(action.name);
             } else {
@@ -100,6 +140,8 @@ void ApplyScenarioAction(EmulatedSimulator& simulator, const ScenarioAction& act
     else if (verb == "set") simulator.SetVariable(action.name, action.value);
     else if (verb == "fail") simulator.FailCalls(action.name);
     else if (verb == "allow") simulator.AllowCalls(action.name);
+    else if (verb == "aircraft") simulator.LoadAircraft(action.name, action.inputEvents);
+    else if (verb == "custom") simulator.DeclareCustomEvent(action.name, action.effect);
 }
 
 std::string SimSnapshotJson(const ScenarioAction& snapshot, const std::vector<TransmittedEvent>& events) {

@@ -14,9 +14,13 @@ namespace emulator {
 struct ScenarioAction {
     uint32_t atMs = 0;
     std::string verb;
-    std::string name;  // for set: the variable; for fail and allow: the operation; for snapshot: the label
+    // for set: the variable; for fail and allow: the operation; for snapshot: the label; for
+    // aircraft: the title; for custom: the event
+    std::string name;
     double value = 0;  // for set
     uint32_t ordinal = 0;  // for snapshot: 1, 2, ... in file order
+    std::vector<std::string> inputEvents = {};  // for aircraft
+    CustomEventEffect effect = {};              // for custom
 };
 
 // Actions in file order; nothing and a message naming the line when a line is not understood.

@@ -1,4 +1,4 @@
-// SimConnect.dll of the emulator: the ten client operations, exported under their own names,
+// SimConnect.dll of the emulator: the client operations, exported under their own names,
 // served by the emulated simulator. A clock thread plays the scenario named by the environment
 // variable NUVIK_SIM_SCENARIO (the built-in one when unset; docs/scenario.md) from the first call
 // on, runs a simulation frame every 50 ms while the flight runs, writes the transcript, with the
@@ -153,4 +153,17 @@ NUVIK_EXPORT SimConnect_RequestDataOnSimObject(SimConnectHandle handle, DWORD re
                                                DWORD limit) {
     return Table().SimConnect_RequestDataOnSimObject(handle, requestId, defineId, objectId, period, flags, origin,
                                                      interval, limit);
+}
+NUVIK_EXPORT SimConnect_SetDataOnSimObject(SimConnectHandle handle, DWORD defineId, DWORD objectId, DWORD flags,
+                                           DWORD arrayCount, DWORD unitSize, void* data) {
+    return Table().SimConnect_SetDataOnSimObject(handle, defineId, objectId, flags, arrayCount, unitSize, data);
+}
+NUVIK_EXPORT SimConnect_RequestSystemState(SimConnectHandle handle, DWORD requestId, const char* state) {
+    return Table().SimConnect_RequestSystemState(handle, requestId, state);
+}
+NUVIK_EXPORT SimConnect_EnumerateInputEvents(SimConnectHandle handle, DWORD requestId) {
+    return Table().SimConnect_EnumerateInputEvents(handle, requestId);
+}
+NUVIK_EXPORT SimConnect_SetInputEvent(SimConnectHandle handle, uint64_t hash, DWORD unitSize, void* value) {
+    return Table().SimConnect_SetInputEvent(handle, hash, unitSize, value);
 }

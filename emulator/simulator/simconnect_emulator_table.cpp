@@ -63,6 +63,24 @@ HRESULT WINAPI Request(SimConnectHandle handle, DWORD requestId, DWORD defineId,
                                                          origin, interval, limit);
 }
 
+HRESULT WINAPI SetData(SimConnectHandle handle, DWORD defineId, DWORD objectId, DWORD flags, DWORD arrayCount,
+                       DWORD unitSize, void* data) {
+    return TheEmulatedSimulator().SetDataOnSimObject(Id(handle), defineId, objectId, flags, arrayCount, unitSize,
+                                                     data);
+}
+
+HRESULT WINAPI SystemState(SimConnectHandle handle, DWORD requestId, const char* state) {
+    return TheEmulatedSimulator().RequestSystemState(Id(handle), requestId, state);
+}
+
+HRESULT WINAPI EnumerateInputs(SimConnectHandle handle, DWORD requestId) {
+    return TheEmulatedSimulator().EnumerateInputEvents(Id(handle), requestId);
+}
+
+HRESULT WINAPI SetInput(SimConnectHandle handle, uint64_t hash, DWORD unitSize, void* value) {
+    return TheEmulatedSimulator().SetInputEvent(Id(handle), hash, unitSize, value);
+}
+
 }  // namespace
 
 EmulatedSimulator& TheEmulatedSimulator() {
@@ -72,7 +90,8 @@ EmulatedSimulator& TheEmulatedSimulator() {
 }
 
 const SimConnectTable& EmulatedSimConnectTable() {
-    static const SimConnectTable table = {Open,     Close,    CallDispatch,    Subscribe, Map,
-                                          AddToGroup, Priority, Transmit, AddToDefinition, Request};
+    static const SimConnectTable table = {Open,     Close,       CallDispatch,    Subscribe, Map,
+                                          AddToGroup, Priority,  Transmit,        AddToDefinition, Request,
+                                          SetData,  SystemState, EnumerateInputs, SetInput};
     return table;
 }

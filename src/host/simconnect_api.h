@@ -1,6 +1,8 @@
-// Our own declarations of the ten SimConnect client operations the add-on uses, with the
-// constants and receive layouts it relies on. The product binds them at run time from
-// SimConnect.dll; tests and the demo bind the simulator emulator.
+// Our own declarations of the SimConnect client operations the add-on uses, with the constants
+// and receive layouts it relies on. The product binds them at run time from SimConnect.dll; tests
+// and the demo bind the simulator emulator. Nothing here can be checked against the simulator by
+// our tests (the emulator is built from the same numbers): the message ids, the packed layouts and
+// the data types below are the simulator's documented values, and change only with evidence.
 #pragma once
 
 #include <windows.h>
@@ -17,14 +19,22 @@ enum SimConnectRecvId : DWORD {
     SIMCONNECT_RECV_ID_OPEN = 2,
     SIMCONNECT_RECV_ID_QUIT = 3,
     SIMCONNECT_RECV_ID_EVENT = 4,
+    SIMCONNECT_RECV_ID_EVENT_FILENAME = 6,  // a loaded aircraft's file, after the event header
     SIMCONNECT_RECV_ID_SIMOBJECT_DATA = 8,
+    SIMCONNECT_RECV_ID_SYSTEM_STATE = 15,
+    // 27 is EVENT_EX1: the shipped headers have no experimental entry before it.
+    SIMCONNECT_RECV_ID_ENUMERATE_INPUT_EVENTS = 34,
 };
 
 enum SimConnectDataType : int {
     SIMCONNECT_DATATYPE_INT32 = 1,
     SIMCONNECT_DATATYPE_FLOAT32 = 3,
     SIMCONNECT_DATATYPE_FLOAT64 = 4,
+    SIMCONNECT_DATATYPE_STRING256 = 9,  // the aircraft's TITLE
 };
+
+// A SimConnect exception's code for an id (or an input event's hash) the simulator does not know.
+inline constexpr DWORD SIMCONNECT_EXCEPTION_UNRECOGNIZED_ID = 3;
 
 inline constexpr int SIMCONNECT_PERIOD_SIM_FRAME = 3;
 inline constexpr DWORD SIMCONNECT_DATA_REQUEST_FLAG_CHANGED = 1;
@@ -60,7 +70,50 @@ struct SIMCONNECT_RECV_SIMOBJECT_DATA {
 
 inline constexpr DWORD kSimObjectDataHeaderBytes = 40;
 
+// The messages below are packed to one byte, as the simulator sends them.
+#pragma pack(push, 1)
+struct SIMCONNECT_RECV_EXCEPTION {
+    SIMCONNECT_RECV header;
+    DWORD dwException;
+    DWORD dwSendID;
+    DWORD dwIndex;
+};
+
+struct SIMCONNECT_RECV_EVENT_FILENAME {
+    SIMCONNECT_RECV_EVENT event;
+    char szFileName[260];
+    DWORD dwFlags;
+};
+
+struct SIMCONNECT_RECV_SYSTEM_STATE {
+    SIMCONNECT_RECV header;
+    DWORD dwRequestID;
+    DWORD dwInteger;
+    float fFloat;
+    char szString[260];
+};
+
+// One page of the user aircraft's input events: dwArraySize descriptors follow the header.
+struct SIMCONNECT_RECV_ENUMERATE_INPUT_EVENTS {
+    SIMCONNECT_RECV header;
+    DWORD dwRequestID;
+    DWORD dwArraySize;
+    DWORD dwEntryNumber;
+    DWORD dwOutOf;
+};
+
+struct SIMCONNECT_INPUT_EVENT_DESCRIPTOR {
+    char Name[64];
+    uint64_t Hash;
+    DWORD eType;
+};
+#pragma pack(pop)
+
 static_assert(offsetof(SIMCONNECT_RECV_EVENT, uEventID) == 16);
+static_assert(sizeof(SIMCONNECT_RECV_EVENT_FILENAME) == 24 + 260 + 4);
+static_assert(sizeof(SIMCONNECT_RECV_SYSTEM_STATE) == 24 + 260);
+static_assert(sizeof(SIMCONNECT_RECV_ENUMERATE_INPUT_EVENTS) == 28);
+static_assert(sizeof(SIMCONNECT_INPUT_EVENT_DESCRIPTOR) == 76);
 static_assert(offsetof(SIMCONNECT_RECV_SIMOBJECT_DATA, dwRequestID) == 12);
 static_assert(offsetof(SIMCONNECT_RECV_SIMOBJECT_DATA, dwData) == kSimObjectDataHeaderBytes);
 
@@ -85,6 +138,16 @@ struct SimConnectTable {
     HRESULT(WINAPI* SimConnect_RequestDataOnSimObject)(SimConnectHandle handle, DWORD requestId, DWORD defineId,
                                                        DWORD objectId, int period, DWORD flags, DWORD origin,
                                                        DWORD interval, DWORD limit);
+    // Writes a definition's values (an L: variable's, say) on an object: unitSize bytes per value.
+    HRESULT(WINAPI* SimConnect_SetDataOnSimObject)(SimConnectHandle handle, DWORD defineId, DWORD objectId,
+                                                   DWORD flags, DWORD arrayCount, DWORD unitSize, void* data);
+    // Answered once by SIMCONNECT_RECV_SYSTEM_STATE ("AircraftLoaded": the aircraft's file).
+    HRESULT(WINAPI* SimConnect_RequestSystemState)(SimConnectHandle handle, DWORD requestId, const char* state);
+    // The user aircraft's input events, in pages of SIMCONNECT_RECV_ENUMERATE_INPUT_EVENTS; the
+    // hashes belong to the aircraft, so they are asked for again after each aircraft change.
+    HRESULT(WINAPI* SimConnect_EnumerateInputEvents)(SimConnectHandle handle, DWORD requestId);
+    // A numeric input event takes a double (unitSize 8); a wrong hash comes back as an exception.
+    HRESULT(WINAPI* SimConnect_SetInputEvent)(SimConnectHandle handle, uint64_t hash, DWORD unitSize, void* value);
 };
 
 // The bound table. On first use it binds SimConnect.dll from the program's folder, then from

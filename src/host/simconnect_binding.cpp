@@ -27,10 +27,15 @@ HRESULT WINAPI UnboundAddToDefinition(SimConnectHandle, DWORD, const char*, cons
 HRESULT WINAPI UnboundRequest(SimConnectHandle, DWORD, DWORD, DWORD, int, DWORD, DWORD, DWORD, DWORD) {
     return g_bindError;
 }
+HRESULT WINAPI UnboundSetData(SimConnectHandle, DWORD, DWORD, DWORD, DWORD, DWORD, void*) { return g_bindError; }
+HRESULT WINAPI UnboundSystemState(SimConnectHandle, DWORD, const char*) { return g_bindError; }
+HRESULT WINAPI UnboundEnumerateInputEvents(SimConnectHandle, DWORD) { return g_bindError; }
+HRESULT WINAPI UnboundSetInputEvent(SimConnectHandle, uint64_t, DWORD, void*) { return g_bindError; }
 
 const SimConnectTable kUnboundTable = {
-    UnboundOpen,     UnboundClose,    UnboundCallDispatch, UnboundSubscribe,       UnboundMap,
-    UnboundAddToGroup, UnboundPriority, UnboundTransmit,   UnboundAddToDefinition, UnboundRequest,
+    UnboundOpen,       UnboundClose,    UnboundCallDispatch, UnboundSubscribe,       UnboundMap,
+    UnboundAddToGroup, UnboundPriority, UnboundTransmit,     UnboundAddToDefinition, UnboundRequest,
+    UnboundSetData,    UnboundSystemState, UnboundEnumerateInputEvents, UnboundSetInputEvent,
 };
 
 HRESULT LastErrorResult() {
@@ -85,6 +90,12 @@ SimConnectTable BindSimConnectLibrary(const std::wstring& programFolder, bool th
     NUVIK_BIND(SimConnect_TransmitClientEvent);
     NUVIK_BIND(SimConnect_AddToDataDefinition);
     NUVIK_BIND(SimConnect_RequestDataOnSimObject);
+    // An older simulator's library has no input events: each missing entry is traced once here
+    // and fails when called, while the others work.
+    NUVIK_BIND(SimConnect_SetDataOnSimObject);
+    NUVIK_BIND(SimConnect_RequestSystemState);
+    NUVIK_BIND(SimConnect_EnumerateInputEvents);
+    NUVIK_BIND(SimConnect_SetInputEvent);
 #undef NUVIK_BIND
     return table;
 }

@@ -57,7 +57,8 @@ TEST(SimConnectBinding, LibraryWithoutTheEntryPointsTracesEachOne) {
     EXPECT_TRUE(trace.Contains(L"  SimConnectBinding::Bind - GetProcAddress(SimConnect_Open) returned 8007007F\n"));
     EXPECT_TRUE(trace.Contains(
         L"  SimConnectBinding::Bind - GetProcAddress(SimConnect_RequestDataOnSimObject) returned 8007007F\n"));
-    EXPECT_EQ(trace.Lines().size(), 10u);
+    EXPECT_TRUE(trace.Contains(L"  SimConnectBinding::Bind - GetProcAddress(SimConnect_SetInputEvent) returned 8007007F\n"));
+    EXPECT_EQ(trace.Lines().size(), 14u);
 }
 
 TEST(SimConnectBinding, LibraryBesideTheProgramIsBound) {

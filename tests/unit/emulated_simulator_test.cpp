@@ -267,3 +267,147 @@ TEST(EmulatedSimulator, ResetIsANewSimulatorWhoseOldHandlesAreInvalid) {
     EXPECT_NE(handle, c.handle);
     EXPECT_EQ(c.sim.MapClientEventToSimEvent(handle, 5, "COM_RADIO_SWAP"), kOk);  // no failure carried over
 }
+
+namespace {
+
+std::string Text(const Message& message, size_t offset, size_t size) {
+    const char* start = reinterpret_cast<const char*>(message.data()) + offset;
+    return std::string(start, strnlen(start, size));
+}
+
+double Float64At(const Message& message, size_t offset) {
+    double value;
+    std::memcpy(&value, message.data() + offset, 8);
+    return value;
+}
+
+}  // namespace
+
+TEST(EmulatedSimulator, TheAircraftIsNamedByItsTitleAndAnnouncedWhenAnotherIsLoaded) {
+    Connected c;
+    ASSERT_EQ(c.sim.SubscribeToSystemEvent(c.handle, 7, "AircraftLoaded"), kOk);
+    ASSERT_EQ(c.sim.AddToDataDefinition(c.handle, 3, "TITLE", nullptr, kDataString256, 0, 0), kOk);
+    ASSERT_EQ(c.sim.RequestDataOnSimObject(c.handle, 4, 3, 0, 3, kRequestFlagChanged, 0, 0, 0), kOk);
+    c.Drain();
+    c.sim.RunFrame();
+    auto messages = c.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages[0].size(), 40u + 256);
+    EXPECT_EQ(Text(messages[0], 40, 256), kAircraftTitleAtStart);
+
+    c.sim.LoadAircraft("Nuvik Airliner 300", {});
+    messages = c.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages[0].size(), 24u + 260 + 4);
+    EXPECT_EQ(Field(messages[0], 8), kRecvEventFilename);
+    EXPECT_EQ(Field(messages[0], 16), 7u);  // the client's event id
+    EXPECT_EQ(Text(messages[0], 24, 260), "SimObjects\\Airplanes\\Nuvik Airliner 300\\aircraft.cfg");
+    c.sim.RunFrame();  // the title changed: the request's record comes again
+    messages = c.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Text(messages[0], 40, 256), "Nuvik Airliner 300");
+
+    ASSERT_EQ(c.sim.RequestSystemState(c.handle, 9, "AircraftLoaded"), kOk);
+    messages = c.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages[0].size(), 24u + 260);
+    EXPECT_EQ(Field(messages[0], 8), kRecvSystemState);
+    EXPECT_EQ(Field(messages[0], 12), 9u);
+    EXPECT_EQ(Text(messages[0], 24, 260), "SimObjects\\Airplanes\\Nuvik Airliner 300\\aircraft.cfg");
+}
+
+TEST(EmulatedSimulator, LocalVariablesAreCreatedByTheirFirstUseAndWrittenAsGiven) {
+    Connected c;
+    c.Drain();
+    ASSERT_EQ(c.sim.AddToDataDefinition(c.handle, 5, "L:NUVIK_AP_HDG", "number", kDataFloat64, 0, 0), kOk);
+    EXPECT_EQ(c.sim.CountTranscriptLines("aircraft creates \"L:NUVIK_AP_HDG\""), 1u);
+    ASSERT_EQ(c.sim.RequestDataOnSimObject(c.handle, 6, 5, 0, 3, kRequestFlagChanged, 0, 0, 0), kOk);
+    c.sim.RunFrame();
+    auto messages = c.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Float64At(messages[0], 40), 0.0);
+
+    double heading = 270.5;
+    EXPECT_EQ(c.sim.SetDataOnSimObject(c.handle, 5, 0, 0, 1, 8, &heading), kOk);
+    EXPECT_EQ(c.sim.GetVariable("l:nuvik_ap_hdg"), 270.5);
+    c.sim.RunFrame();
+    messages = c.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Float64At(messages[0], 40), 270.5);
+
+    // Not one whole record of the definition, or a definition there is not: refused, unchanged.
+    heading = 90;
+    EXPECT_EQ(c.sim.SetDataOnSimObject(c.handle, 5, 0, 0, 1, 4, &heading), kInvalidArg);
+    EXPECT_EQ(c.sim.SetDataOnSimObject(c.handle, 5, 0, 0, 2, 8, &heading), kInvalidArg);
+    EXPECT_EQ(c.sim.SetDataOnSimObject(c.handle, 99, 0, 0, 1, 8, &heading), kInvalidArg);
+    EXPECT_EQ(c.sim.GetVariable("L:NUVIK_AP_HDG"), 270.5);
+}
+
+TEST(EmulatedSimulator, CustomEventsDoWhatTheAircraftDeclaredAndAreRecordedWithTheirData) {
+    Connected c;
+    c.sim.DeclareCustomEvent("Nuvik.AP_HDG_INC", {CustomEventEffect::Kind::Add, "L:NUVIK_AP_HDG", 1});
+    c.sim.DeclareCustomEvent("Nuvik.AP_ALT_SET", {CustomEventEffect::Kind::SetToData, "L:NUVIK_AP_ALT", 0});
+    c.sim.DeclareCustomEvent("Nuvik.AP_MASTER", {CustomEventEffect::Kind::Toggle, "L:NUVIK_AP_MASTER", 0});
+    ASSERT_EQ(c.sim.MapClientEventToSimEvent(c.handle, 1, "nuvik.ap_hdg_inc"), kOk);  // names in any case
+    ASSERT_EQ(c.sim.MapClientEventToSimEvent(c.handle, 2, "Nuvik.AP_ALT_SET"), kOk);
+    ASSERT_EQ(c.sim.MapClientEventToSimEvent(c.handle, 3, "Nuvik.AP_MASTER"), kOk);
+    ASSERT_EQ(c.sim.MapClientEventToSimEvent(c.handle, 4, "Nuvik.NOT_DECLARED"), kOk);
+    c.sim.TakeTransmittedEvents();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.sim.TransmitClientEvent(c.handle, 0, 1, 0, 1, 0), kOk);
+    EXPECT_EQ(c.sim.TransmitClientEvent(c.handle, 0, 2, static_cast<uint32_t>(-500), 1, 0), kOk);
+    EXPECT_EQ(c.sim.TransmitClientEvent(c.handle, 0, 3, 0, 1, 0), kOk);
+    EXPECT_EQ(c.sim.TransmitClientEvent(c.handle, 0, 4, 12, 1, 0), kOk);  // recorded, does nothing
+    EXPECT_EQ(c.sim.GetVariable("L:NUVIK_AP_HDG"), 3);
+    EXPECT_EQ(c.sim.GetVariable("L:NUVIK_AP_ALT"), -500);
+    EXPECT_EQ(c.sim.GetVariable("L:NUVIK_AP_MASTER"), 1);
+    const std::vector<TransmittedEvent> sent = c.sim.TakeTransmittedEvents();
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent[5], (TransmittedEvent{"Nuvik.NOT_DECLARED", 12}));
+}
+
+TEST(EmulatedSimulator, InputEventsAreListedInPagesAndSetByTheirHash) {
+    Connected c;
+    const std::vector<std::string> inputs = {"LANDING_LIGHT", "TAXI_LIGHT", "AP_MASTER", "AP_HDG", "BATTERY"};
+    c.sim.LoadAircraft("Nuvik Light 20", inputs);
+    c.Drain();
+    ASSERT_EQ(c.sim.EnumerateInputEvents(c.handle, 11), kOk);
+    const auto pages = c.Drain();
+    ASSERT_EQ(pages.size(), 2u);
+    std::vector<std::string> listed;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        EXPECT_EQ(Field(pages[page], 8), kRecvEnumerateInputEvents);
+        EXPECT_EQ(Field(pages[page], 12), 11u);
+        EXPECT_EQ(Field(pages[page], 20), page);  // entry number
+        EXPECT_EQ(Field(pages[page], 24), 2u);    // out of
+        const uint32_t count = Field(pages[page], 16);
+        ASSERT_EQ(pages[page].size(), 28 + count * kInputEventDescriptorBytes);
+        for (uint32_t i = 0; i < count; ++i) {
+            const size_t at = 28 + i * kInputEventDescriptorBytes;
+            listed.push_back(Text(pages[page], at, 64));
+            uint64_t hash;
+            std::memcpy(&hash, pages[page].data() + at + 64, 8);
+            EXPECT_EQ(hash, InputEventHash(listed.back()));
+        }
+    }
+    EXPECT_EQ(listed, inputs);
+
+    double on = 1;
+    EXPECT_EQ(c.sim.SetInputEvent(c.handle, InputEventHash("AP_MASTER"), 8, &on), kOk);
+    EXPECT_EQ(c.sim.GetVariable("B:AP_MASTER"), 1);
+    EXPECT_TRUE(c.Drain().empty());  // no reply to a good one
+    EXPECT_EQ(c.sim.SetInputEvent(c.handle, InputEventHash("AP_MASTR"), 8, &on), kOk);
+    const auto answer = c.Drain();
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(Field(answer[0], 8), kRecvException);
+    EXPECT_EQ(Field(answer[0], 12), kExceptionUnrecognizedId);
+
+    // Another aircraft: the hashes of the one before mean nothing; no input events is one empty page.
+    c.sim.LoadAircraft("Emulated Trainer", {});
+    EXPECT_EQ(c.sim.SetInputEvent(c.handle, InputEventHash("AP_MASTER"), 8, &on), kOk);
+    EXPECT_EQ(Field(c.Drain().at(0), 8), kRecvException);
+    ASSERT_EQ(c.sim.EnumerateInputEvents(c.handle, 12), kOk);
+    const auto empty = c.Drain();
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(Field(empty[0], 16), 0u);
+    EXPECT_EQ(Field(empty[0], 24), 1u);
+}

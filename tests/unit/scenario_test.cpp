@@ -66,3 +66,39 @@ TEST(Scenario, FailAndAllowNameAClientOperation) {
     ApplyScenarioAction(sim, (*actions)[1]);
     EXPECT_EQ(sim.SubscribeToSystemEvent(handle, 1, "SimStart"), kOk);
 }
+
+TEST(Scenario, AircraftAndTheirCustomEventsAreDeclaredByLines) {
+    std::string error;
+    const auto actions = ParseScenario(
+        "0 aircraft \"Nuvik Airliner 300\" inputs AP_MASTER LANDING_LIGHT\n"
+        "0 custom Nuvik.AP_HDG_INC add \"L:NUVIK AP HDG\" -1.5\n"
+        "0 custom Nuvik.AP_ALT_SET set \"L:NUVIK_AP_ALT\"\n"
+        "0 custom Nuvik.AP_MASTER toggle \"L:NUVIK_AP_MASTER\"\n"
+        "9000 aircraft \"Emulated Trainer\"\n",
+        &error);
+    ASSERT_TRUE(actions.has_value()) << error;
+    ASSERT_EQ(actions->size(), 5u);
+    EXPECT_EQ((*actions)[0].name, "Nuvik Airliner 300");
+    EXPECT_EQ((*actions)[0].inputEvents, (std::vector<std::string>{"AP_MASTER", "LANDING_LIGHT"}));
+    EXPECT_EQ((*actions)[1].effect.variable, "L:NUVIK AP HDG");
+    EXPECT_EQ((*actions)[1].effect.amount, -1.5);
+    EXPECT_EQ((*actions)[2].effect.kind, CustomEventEffect::Kind::SetToData);
+    EXPECT_EQ((*actions)[3].effect.kind, CustomEventEffect::Kind::Toggle);
+    EXPECT_TRUE((*actions)[4].inputEvents.empty());
+
+    EmulatedSimulator sim;
+    for (const ScenarioAction& action : *actions) {
+        if (action.atMs == 0) ApplyScenarioAction(sim, action);
+    }
+    EXPECT_EQ(sim.AircraftTitle(), "Nuvik Airliner 300");
+    ApplyScenarioAction(sim, actions->back());
+    EXPECT_EQ(sim.AircraftTitle(), "Emulated Trainer");
+
+    for (const char* text : {"0 aircraft Nuvik\n", "0 aircraft \"\"\n", "0 aircraft \"A\" inputs\n",
+                             "0 aircraft \"A\" with X\n",
+                             "0 aircraft \"A\" inputs SIXTY_FOUR_CHARACTERS_ARE_ONE_MORE_THAN_THE_SIMULATOR_KEEPS_XXXX\n",
+                             "0 custom Nuvik.X add \"L:V\"\n", "0 custom Nuvik.X add \"L:V\" 1 2\n",
+                             "0 custom Nuvik.X double \"L:V\"\n", "0 custom Nuvik.X toggle L:V\n", "0 custom\n"}) {
+        EXPECT_FALSE(ParseScenario(text, &error).has_value()) << text;
+    }
+}
