@@ -178,9 +178,9 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
         {L"switch_on", examples + L"\\avionics-switch\\Switch.xml",
          L"--dialect fsx --set \"A:AVIONICS MASTER SWITCH,bool=1\""},
         // Gauges written for the simulator, read in its dialect.
-        // The older-format airspeed (art found in "640"): the needle on the table's degrees at 95
-        // knots, between 80 and 130; the knob stepped up twice to -12 turns the TAS ring and the
-        // knob anticlockwise and slides the pressure scale to its left end.
+        // The older-format airspeed (art found in "640"): the needle, drawn pointing east, aims
+        // by its table of points at 95 knots, between 80 and 130; the knob stepped up twice to -12
+        // turns the TAS ring and the knob anticlockwise and slides the pressure scale to its left end.
         {L"fsx_older_95_knots_knob_minus_12", fsx + L"\\airspeed-older\\airspeed-older.xml",
          L"--dialect fsx --set \"A:Airspeed indicated,knots=95\" --set L:Knob=-10 --press up --press up"},
         // Below 40 knots the needle rests on 0 (its script's if{ els{), pointing straight up.
@@ -212,6 +212,31 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
         // the right at 20.
         {L"fsx_clock_0_minutes", fsx + L"\\clock-on-size\\clock-on-size.xml", L"--dialect fsx"},
         {L"fsx_clock_20_minutes", fsx + L"\\clock-on-size\\clock-on-size.xml", L"--dialect fsx --set L:Minutes=20"},
+        // Images turn clockwise from the way they are drawn, whatever PointsTo says. A needle drawn
+        // pointing east-south-east with PointsTo WEST: on the 2 at the bottom (an entry), on the
+        // short tick between 6 and 7 (between entries), on the 8 at the top.
+        {L"fsx_egt_200_celsius", fsx + L"\\exhaust-temperature\\exhaust-temperature.xml",
+         L"--dialect fsx --set L:Egt=200"},
+        {L"fsx_egt_650_celsius", fsx + L"\\exhaust-temperature\\exhaust-temperature.xml",
+         L"--dialect fsx --set L:Egt=650"},
+        {L"fsx_egt_800_celsius", fsx + L"\\exhaust-temperature\\exhaust-temperature.xml",
+         L"--dialect fsx --set L:Egt=800"},
+        // An older-format needle drawn pointing west with a table of degrees (PointsTo West): on UP
+        // at the left, on the short tick between 20 and 30, on 40 at the right.
+        {L"fsx_flaps_up", fsx + L"\\flaps-older\\flaps-older.xml", L"--dialect fsx"},
+        {L"fsx_flaps_25", fsx + L"\\flaps-older\\flaps-older.xml", L"--dialect fsx --set L:Flaps=25"},
+        {L"fsx_flaps_40", fsx + L"\\flaps-older\\flaps-older.xml", L"--dialect fsx --set L:Flaps=40"},
+        // A card drawn north up without PointsTo, under the lubber mark: N, then E, then 24.
+        {L"fsx_compass_heading_0", fsx + L"\\compass-card\\compass-card.xml", L"--dialect fsx"},
+        {L"fsx_compass_heading_90", fsx + L"\\compass-card\\compass-card.xml",
+         L"--dialect fsx --set \"A:Plane heading degrees magnetic,degrees=90\""},
+        {L"fsx_compass_heading_240", fsx + L"\\compass-card\\compass-card.xml",
+         L"--dialect fsx --set \"A:Plane heading degrees magnetic,degrees=240\""},
+        // A table whose entries carry FloatPosition 0,0 beside their degrees: on 0 upper left, on
+        // the short tick between 20 and 30, on 40 upper right.
+        {L"fsx_fuel_0_gallons", fsx + L"\\fuel-quantity\\fuel-quantity.xml", L"--dialect fsx"},
+        {L"fsx_fuel_25_gallons", fsx + L"\\fuel-quantity\\fuel-quantity.xml", L"--dialect fsx --set L:Fuel=25"},
+        {L"fsx_fuel_40_gallons", fsx + L"\\fuel-quantity\\fuel-quantity.xml", L"--dialect fsx --set L:Fuel=40"},
         // Text in the simulator's dialect: a value with its format, and each branch of a condition.
         {L"fsx_ground_speed_8_armed", examples + L"\\ground-speed-fsx\\GroundSpeed.xml",
          L"--dialect fsx --set \"A:GPS GROUND SPEED,knots=7.6\" --set L:Arm=1"},
@@ -463,7 +488,9 @@ TEST_F(GaugeTool, CheckListsWhatTheDialectDoesNotUnderstand) {
     for (const std::wstring& gauge :
          {kBuild + L"\\examples\\avionics-switch\\Switch.xml", kBuild + L"\\examples\\ground-speed-fsx\\GroundSpeed.xml",
           fsx + L"airspeed-older\\airspeed-older.xml", fsx + L"airspeed-newer\\airspeed-newer.xml",
-          fsx + L"mode-selector\\mode-selector.xml", fsx + L"clock-on-size\\clock-on-size.xml"}) {
+          fsx + L"mode-selector\\mode-selector.xml", fsx + L"clock-on-size\\clock-on-size.xml",
+          fsx + L"exhaust-temperature\\exhaust-temperature.xml", fsx + L"flaps-older\\flaps-older.xml",
+          fsx + L"compass-card\\compass-card.xml", fsx + L"fuel-quantity\\fuel-quantity.xml"}) {
         const ToolRun run = RunTool(L"check \"" + gauge + L"\" --dialect fsx");
         EXPECT_EQ(run.exitCode, 0u) << fs::path(gauge).string() << "\n" << run.out;
         EXPECT_EQ(run.out, "check: 0 not understood (dialect fsx)\n") << fs::path(gauge).string();
