@@ -46,6 +46,8 @@ endfunction()
 # --- Cabinet path codec: decoding arbitrary bytes, and the encode-decode round trip ---
 nuvik_fuzz_target(cab_path_codec fuzz/cab_path_codec_fuzz.cpp nuvik_core)
 # --- end of cabinet path codec ---
+# --- the simulator's pages of input events ---
+nuvik_fuzz_target(input_event_pages fuzz/input_event_pages_fuzz.cpp nuvik_core)
 # --- exe.xml reader and writer ------------------------------------------------------------------
 # libxml2 stands in for the system's XML parser in this target only.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
