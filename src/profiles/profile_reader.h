@@ -42,7 +42,7 @@ struct ProfileFinding {
         BoundTwice,    // a control bound again; the later binding is used
     };
     int line = 0;       // counted from 1; 0 when the tree gave none
-    std::wstring what;  // one line, without the file's name
+    std::wstring what;  // without the file's name; quotes the file's text as written, control characters too
     Kind kind = Kind::Unknown;
     bool operator==(const ProfileFinding&) const = default;
 };
