@@ -81,3 +81,6 @@ nuvik_fuzz_target(tesra_programming fuzz/tesra_programming_fuzz.cpp nuvik_core)
 nuvik_fuzz_target(gauge_assignments fuzz/gauge_assignments_fuzz.cpp nuvik_core)
 nuvik_fuzz_target(scenario fuzz/scenario_fuzz.cpp nuvik_sim_model nuvik_core)
 # --- end of PluginPages.xml, TesraProgramming.xml, OptalGuages.xml and scenario files ---
+# --- aircraft profiles ---
+nuvik_fuzz_target(profile_reader fuzz/profile_reader_fuzz.cpp nuvik_core)
+# --- end of aircraft profiles ---

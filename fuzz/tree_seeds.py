@@ -54,6 +54,34 @@ SEEDS = {
   <Optal Serial="it's &quot;odd&quot;" Name="Clock"/>
 </OptalList>""",
     },
+    "profile_reader": {
+        "multi_and_radio": """<Profile>
+  <Match Title="Skyliner"/>
+  <MultiPanel>
+    <Mode Name="HDG">
+      <Knob Increment="(>K:Nuvik.AP_HDG_INC)" Acceleration="150ms:1,60ms:5"/>
+      <UpperDisplay Value="(L:Nuvik_AP_HDG, degrees)" Format="000"/>
+    </Mode>
+    <Button Name="AP" Press="(>K:Nuvik.AP_PUSH)" Lamp="(L:Nuvik_AP, bool)"/>
+  </MultiPanel>
+  <RadioPanel>
+    <Position Name="COM1" Half="Upper">
+      <ActiveDisplay Value="(L:Nuvik_COM1, MHz)" Format="###.##"/>
+    </Position>
+  </RadioPanel>
+</Profile>""",
+        "switch_and_backlit_with_mistakes": """<Profile>
+  <Match Title=""/>
+  <SwitchPanel>
+    <Switch Name="BeaconLights" On="1 (>L:Nuvik_Beacon)" Off="if{"/>
+    <Magneto Both="3 (>K:MAGNETO1_SET)" Middle="1"/>
+    <GearLamp Name="Left" Green="(L:g, fleet)"/>
+    <GearLever Up="1"/><GearLever Up="2"/>
+  </SwitchPanel>
+  <BacklitPanel><Lamp Name="GearDown" Condition="(L:Nuvik_Gear) 1 =="/><Lamp Name="X"/></BacklitPanel>
+  <Radios/>
+</Profile>""",
+    },
 }
 
 

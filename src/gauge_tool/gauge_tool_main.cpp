@@ -26,7 +26,9 @@
 #include "gauge_tool/gauge_tool_options.h"
 #include "gauge_tool/message_line.h"
 #include "gauge_tool/png_file.h"
+#include "gauge_tool/profile_check.h"
 #include "host/simconnect_api.h"
+#include "profiles/profile_reader.h"
 #include "support/xml_loader.h"
 
 namespace {
@@ -265,6 +267,27 @@ int Check(const GaugeToolCommand& command) {
     return lines.empty() ? 0 : kExitFailed;
 }
 
+// What an aircraft profile holds that the add-on does not use as written, one line each on
+// standard output, and the count last. A file that cannot be read, or is not well-formed, is one.
+int CheckProfile(const GaugeToolCommand& command) {
+    const std::wstring& path = command.profilePath;
+    std::vector<ProfileFinding> findings;
+    std::unique_ptr<CXmlNode> root;
+    XmlParseError error;
+    if (!CanRead(path)) {
+        findings.push_back({0, L"cannot be read; it is not used", ProfileFinding::Kind::Xml});
+    } else if (!LoadXmlFile(path, root, &error)) {
+        findings.push_back(ProfileXmlFinding(error.line, error.message));
+    } else {
+        findings = ReadAircraftProfile(root.get()).findings;
+    }
+    for (const ProfileFinding& finding : findings) {
+        Print(stdout, EscapeControlCharacters(FormatProfileFinding(path, finding)) + L"\n");
+    }
+    Print(stdout, FormatProfileCheckSummary(findings.size()) + L"\n");
+    return findings.empty() ? 0 : kExitFailed;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -294,6 +317,7 @@ int wmain(int argc, wchar_t** argv) {
         case GaugeToolCommand::Kind::Render: result = Render(*command); break;
         case GaugeToolCommand::Kind::Eval: result = Evaluate(*command); break;
         case GaugeToolCommand::Kind::Check: result = Check(*command); break;
+        case GaugeToolCommand::Kind::Profile: result = CheckProfile(*command); break;
         case GaugeToolCommand::Kind::Help: break;
     }
     CoUninitialize();

@@ -87,8 +87,13 @@ std::optional<GaugeToolCommand> ParseGaugeToolArguments(const std::vector<std::w
         command.kind = GaugeToolCommand::Kind::Check;
         command.gaugePath = arguments[1];
         next = 2;
+    } else if (Is(arguments[0], L"profile") && arguments.size() >= 2 && !arguments[1].empty()) {
+        command.kind = GaugeToolCommand::Kind::Profile;
+        command.profilePath = arguments[1];
+        next = 2;
     } else {
-        const bool known = Is(arguments[0], L"render") || Is(arguments[0], L"eval") || Is(arguments[0], L"check");
+        const bool known = Is(arguments[0], L"render") || Is(arguments[0], L"eval") || Is(arguments[0], L"check") ||
+                           Is(arguments[0], L"profile");
         error = known ? L"missing arguments of " + arguments[0] : L"unknown command " + arguments[0];
         return std::nullopt;
     }
@@ -99,6 +104,10 @@ std::optional<GaugeToolCommand> ParseGaugeToolArguments(const std::vector<std::w
 
     for (; next < arguments.size(); ++next) {
         const std::wstring& option = arguments[next];
+        if (command.kind == GaugeToolCommand::Kind::Profile) {
+            error = L"profile takes no option: " + option;
+            return std::nullopt;
+        }
         const bool press = Is(option, L"--press");
         const bool dialect = Is(option, L"--dialect");
         if (!press && !dialect && !Is(option, L"--set")) {

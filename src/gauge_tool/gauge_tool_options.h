@@ -2,6 +2,7 @@
 //   render GAUGE.xml OUT.png [--dialect fsx] [--set NAME=VALUE]... [--press up|down|left|right]...
 //   eval EXPRESSION [--dialect fsx] [--set NAME=VALUE]...
 //   check GAUGE.xml [--dialect fsx]
+//   profile PROFILE.xml
 //   --help | -h
 #pragma once
 
@@ -23,8 +24,9 @@ struct GaugeToolSetting {
 enum class GaugeToolButton { Up, Down, Left, Right };
 
 struct GaugeToolCommand {
-    enum class Kind { Render, Eval, Check, Help } kind = Kind::Render;
+    enum class Kind { Render, Eval, Check, Profile, Help } kind = Kind::Render;
     std::wstring gaugePath;   // render, check
+    std::wstring profilePath; // profile
     std::wstring outputPath;  // render
     std::wstring expression;  // eval
     std::vector<GaugeToolSetting> settings;
@@ -35,7 +37,7 @@ struct GaugeToolCommand {
 inline constexpr const wchar_t* kGaugeToolUsage =
     L"usage: NuvikGaugeTool render GAUGE.xml OUT.png [--dialect fsx] [--set NAME=VALUE]... "
     L"[--press up|down|left|right]... | NuvikGaugeTool eval EXPRESSION [--dialect fsx] [--set NAME=VALUE]... | "
-    L"NuvikGaugeTool check GAUGE.xml [--dialect fsx]";
+    L"NuvikGaugeTool check GAUGE.xml [--dialect fsx] | NuvikGaugeTool profile PROFILE.xml";
 
 // What --help prints: short lines, each ending in a line break.
 inline constexpr const wchar_t* kGaugeToolHelp =
@@ -43,9 +45,11 @@ inline constexpr const wchar_t* kGaugeToolHelp =
     L"         [--set NAME=VALUE]... [--press up|down|left|right]...\n"
     L"       NuvikGaugeTool eval EXPRESSION [--dialect fsx] [--set NAME=VALUE]...\n"
     L"       NuvikGaugeTool check GAUGE.xml [--dialect fsx]\n"
+    L"       NuvikGaugeTool profile PROFILE.xml\n"
     L"       NuvikGaugeTool --help\n"
     L"render draws a gauge into a PNG, eval prints an expression's value, check lists\n"
-    L"what the dialect does not understand. Exit code 0 when all is as written, 1 when\n"
+    L"what the dialect does not understand, profile what an aircraft profile holds\n"
+    L"that is not used as written. Exit code 0 when all is as written, 1 when\n"
     L"something was reported, 2 for bad arguments.\n";
 
 // The arguments after the program's name; nothing when they do not make a command, with the

@@ -502,6 +502,54 @@ TEST_F(GaugeTool, CheckListsWhatTheDialectDoesNotUnderstand) {
     EXPECT_NE(malformed.out.find("\ncheck: 1 not understood (dialect default)\n"), std::string::npos) << malformed.out;
 }
 
+// The profile check: one line per finding with its line, one closing line, and the exit code a
+// script can act on; the shipped sample reads clean.
+TEST_F(GaugeTool, ProfileListsWhatAProfileDoesNotUseAsWritten) {
+    CopyFixtures();
+    const ToolRun clean = RunTool(L"profile profile-clean.xml");
+    EXPECT_EQ(clean.exitCode, 0u) << clean.out;
+    EXPECT_EQ(clean.out, "profile: 0 findings\n");
+    EXPECT_EQ(clean.err, "");
+
+    const ToolRun findings = RunTool(L"profile profile-findings.xml");
+    EXPECT_EQ(findings.exitCode, 1u);
+    EXPECT_EQ(findings.out,
+              "profile-findings.xml:4: <RadioPanels> is not read inside <Profile> (it reads <Match>, <RadioPanel>, "
+              "<MultiPanel>, <SwitchPanel>, <BacklitPanel>); it is skipped\n"
+              // A control character in a name stays on the finding's line.
+              "profile-findings.xml:6: <Position> Name \"COM\\t3\" is none of COM1, COM2, NAV1, NAV2, ADF, DME, XPDR; "
+              "it is skipped\n"
+              "profile-findings.xml:8: <WholeKnob> is not read inside <Position> (it reads <OuterKnob>, <InnerKnob>, "
+              "<ActStby>, <ActiveDisplay>, <StandbyDisplay>); it is skipped\n"
+              "profile-findings.xml:9: <OuterKnob> Acceleration \"60ms\" entry \"60ms\" is not of the form 60ms:5; "
+              "the knob keeps the built-in filter\n"
+              "profile-findings.xml:9: <OuterKnob> has no attribute Increase; it is ignored\n"
+              "profile-findings.xml:10: <ActiveDisplay> Format \"-##.##\" has a sign, which this display cannot show; "
+              "the display keeps its built-in contents\n"
+              "profile-findings.xml:14: <Button> Press: 'if{' at character 3 is never closed; a false condition skips "
+              "the rest of the text\n"
+              "profile-findings.xml:14: <Button> Lamp: '(L:Nuvik_AP_HDG, fleet)' at character 1 names the unit "
+              "'fleet', which the simulator does not know; it refuses the variable\n"
+              "profile-findings.xml:16: <Flaps> Up is bound already on line 15; this one replaces it\n"
+              "profile: 9 findings\n");
+
+    const ToolRun malformed = RunTool(L"profile profile-malformed.xml");
+    EXPECT_EQ(malformed.exitCode, 1u);
+    EXPECT_EQ(malformed.out.rfind("profile-malformed.xml:5: not well-formed XML", 0), 0u) << malformed.out;
+    EXPECT_NE(malformed.out.find("; the file is not used\nprofile: 1 finding\n"), std::string::npos) << malformed.out;
+
+    const ToolRun missing = RunTool(L"profile missing.xml");
+    EXPECT_EQ(missing.exitCode, 1u);
+    EXPECT_EQ(missing.out, "missing.xml: cannot be read; it is not used\nprofile: 1 finding\n");
+
+    for (const wchar_t* sample : {L"Nuvik-Skyliner.xml"}) {
+        const ToolRun run =
+            RunTool(L"profile \"" + WinePath(NUVIK_SOURCE_DIR) + L"\\examples\\profiles\\" + sample + L"\"");
+        EXPECT_EQ(run.exitCode, 0u) << fs::path(sample).string() << "\n" << run.out;
+        EXPECT_EQ(run.out, "profile: 0 findings\n") << fs::path(sample).string();
+    }
+}
+
 // A gauge drawn in the default dialect that leans on the simulator's own: the author is told once
 // which switch brings it back; not when it is already on, nor for a gauge that needs none.
 TEST_F(GaugeTool, RenderHintsAtTheSimulatorsDialectWhenTheGaugeWantsIt) {
@@ -595,7 +643,7 @@ TEST_F(GaugeTool, HelpGivesAFewShortLines) {
         EXPECT_GE(lines.size(), 3u) << run.out;
         EXPECT_LE(lines.size(), 10u) << run.out;
         for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
-        for (const char* command : {"render", "eval", "check"}) {
+        for (const char* command : {"render", "eval", "check", "profile"}) {
             EXPECT_NE(run.out.find(std::string("NuvikGaugeTool ") + command), std::string::npos) << run.out;
         }
     }
@@ -603,7 +651,7 @@ TEST_F(GaugeTool, HelpGivesAFewShortLines) {
 
 TEST_F(GaugeTool, BadArgumentsGiveOneUsageLine) {
     for (const wchar_t* arguments : {L"", L"draw g.xml o.png", L"render g.xml", L"eval 1 --set Var1=2", L"check",
-                                     L"check g.xml --press up",
+                                     L"check g.xml --press up", L"profile", L"profile p.xml --dialect fsx",
                                      L"render g.xml o.png --press select", L"eval 1 --set G:Var1=abc"}) {
         const ToolRun run = RunTool(arguments);
         EXPECT_EQ(run.exitCode, 2u) << fs::path(arguments).string();

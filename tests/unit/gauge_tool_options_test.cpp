@@ -49,6 +49,13 @@ TEST(GaugeToolOptions, CheckTakesOneGauge) {
     EXPECT_EQ(command->gaugePath, L"Airspeed.xml");
 }
 
+TEST(GaugeToolOptions, ProfileTakesOneFileAndNoOption) {
+    const auto command = Parse({L"Profile", L"Skyliner.xml"});
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->kind, GaugeToolCommand::Kind::Profile);
+    EXPECT_EQ(command->profilePath, L"Skyliner.xml");
+}
+
 TEST(GaugeToolOptions, DialectIsTheDefaultUnlessNamed) {
     const struct {
         std::vector<std::wstring> arguments;
@@ -93,6 +100,10 @@ TEST(GaugeToolOptions, BadArgumentsAreRefusedWithAReason) {
         {L"check", L"g.xml", L"--press", L"up"},
         {L"check", L"g.xml", L"--set", L"G:Var1=1"},
         {L"check", L"g.xml", L"o.png"},
+        {L"profile"},
+        {L"profile", L""},
+        {L"profile", L"p.xml", L"--dialect", L"fsx"},
+        {L"profile", L"p.xml", L"q.xml"},
     };
     for (const auto& arguments : cases) {
         std::wstring error;
