@@ -105,6 +105,10 @@ struct CGaugeElement {
     // nested elements, drawn after it in the same frame, read this in place of evaluating the
     // parent's script again: a long script shared by many children is run once per frame.
     mutable bool shownInLastDraw = false;
+    // The simulator's dialect only: how the element's last draw moved what it holds from where
+    // the file places it, its own turn and slide after those of the elements it is nested in;
+    // its nested elements, drawn after it in the same frame, are carried by it.
+    mutable Transform3x3 movedInLastDraw = IdentityTransform();
 
     // One frame of the element: hidden when its parent was (shownInLastDraw), then its
     // expressions evaluated on one context (visibility, rotation, shift, selection, in that
@@ -112,7 +116,9 @@ struct CGaugeElement {
     // thread, and a gauge asking for one every frame would flood the simulator), the image turned
     // or slid on a black canvas of its own, the mask over it, and the canvas copied onto the
     // frame at the gauge's origin; then its text, if any, over the frame (so it may be black),
-    // evaluated on the same context. Draws of one document are serialised by the caller.
+    // evaluated on the same context. In the simulator's dialect the images and the text's corner
+    // are carried by the parent's movedInLastDraw (gauge/fsx_element_drawing.h). Draws of one
+    // document are serialised by the caller.
     void DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const;
     float RotationAngle(GaugeExpressionContext& context) const;                // degrees, 0 ... 360
     std::pair<float, float> ShiftOffset(GaugeExpressionContext& context) const;  // pixels
