@@ -5,6 +5,7 @@
 #include "gauge/expression.h"
 #include "gauge/fsx_element_drawing.h"
 #include "gauge/fsx_nonlinearity.h"
+#include "gauge/gauge_face.h"
 #include "gauge/gauge_model.h"
 #include "gauge/gauge_text.h"
 
@@ -16,11 +17,20 @@ float Evaluate(const CGaugeElement& element, GaugeExpressionContext& context, st
 
 }  // namespace
 
+bool GaugeShowsAnything(const GaugeDocument& document) {
+    if (document.background.loaded) return true;
+    for (const auto& element : document.elements) {
+        if (element->image.loaded || element->mask.loaded || element->text) return true;
+        for (const CGaugeElement::SelectCase& selectCase : element->selectCases) {
+            if (selectCase.image.loaded) return true;
+        }
+    }
+    return false;
+}
+
 std::pair<int, int> GaugeFrameOrigin(const GaugeDocument& document) {
-    const bool sized = document.largeWidth != 0 || document.largeHeight != 0;
-    const CGaugeImage& background = document.background;
-    const int64_t width = sized ? document.largeWidth : background.loaded ? background.Width() : document.canvasWidth;
-    const int64_t height = sized ? document.largeHeight : background.loaded ? background.Height() : document.canvasHeight;
+    if (const std::optional<PixelRect> shrunk = ShrunkFaceRect(document)) return {shrunk->left, shrunk->top};
+    const auto [width, height] = GaugeFaceSize(document);
     return {ClampedSum(kGaugeFrameWidth, -width), ClampedSum((kGaugeFrameHeight - height) / 2, 0)};
 }
 

@@ -143,8 +143,15 @@ struct GaugeDocument {
     std::wstring name;
 };
 
+// Whether anything of the gauge can be seen: a background that loaded, or an element holding an
+// image, a mask or a case's image that loaded, or text. In the simulator's dialect a gauge that
+// shows nothing at all is taken as not loaded, and only such a gauge: a panel icon (a picture and
+// a mouse area, no element) is drawn as it is.
+bool GaugeShowsAnything(const GaugeDocument& document);
+
 // Where the gauge's top-left corner goes in the frame: right-aligned, centred vertically. A gauge
-// without "ImageSizes" is placed by its background's size, or by its canvas when it has none.
+// without "ImageSizes" is placed by its background's size, or by its canvas when it has none; a
+// face shrunk to fit the frame (gauge/gauge_face.h) by its shrunk size.
 std::pair<int, int> GaugeFrameOrigin(const GaugeDocument& document);
 
 // What reading a gauge needs from its surroundings.
