@@ -32,15 +32,15 @@ float Between(float a, float b, float t) { return a + t * (b - a); }
 
 }  // namespace
 
-float FsxRotationAngleFor(float v, const std::vector<NonlinearityPoint>& table, float pointsTo) {
-    float bearing;
+float FsxRotationAngleFor(float v, const std::vector<NonlinearityPoint>& table) {
+    float clockwise;
     if (table.size() < 2) {
-        bearing = v * 180.0f / kPi;
+        clockwise = v * 180.0f / kPi;
     } else {
         const TablePlace place = PlaceIn(v, table);
-        bearing = Between(place.from->angle, place.to->angle, place.t);
+        clockwise = Between(place.from->angle, place.to->angle, place.t);
     }
-    return NormalizedAngle(pointsTo - bearing);
+    return NormalizedAngle(-clockwise);
 }
 
 std::pair<float, float> FsxShiftOffsetFor(float v, const std::vector<NonlinearityPoint>& table, float scaleX,

@@ -8,14 +8,12 @@
 
 #include "gauge/gauge_geometry.h"
 
-// The bearing of a needle in its image, 0 north (up) ... 270 west; the default when not given.
-inline constexpr float kFsxDefaultPointsTo = 90;
-
 // Degrees to turn the image (counter-clockwise, as RotateAbout takes them, normalised to
-// 0 ... 360) so that the needle drawn pointing at pointsTo points at the value's bearing: the
-// value in radians clockwise from up when the table has fewer than two entries, otherwise the
-// table's angles interpolated.
-float FsxRotationAngleFor(float value, const std::vector<NonlinearityPoint>& table, float pointsTo);
+// 0 ... 360) for the value: its image turns clockwise from the way it is drawn, by the value in
+// radians when the table has fewer than two entries, otherwise by the table's angles
+// interpolated. Which way the needle is drawn does not count here: a table of points has that
+// taken off its angles as it is read.
+float FsxRotationAngleFor(float value, const std::vector<NonlinearityPoint>& table);
 
 // The offset of a shifted image: the value times the scale without a table, otherwise the
 // table's points interpolated.

@@ -38,7 +38,7 @@ float CGaugeElement::RotationAngle(GaugeExpressionContext& context) const {
     if (!hasRotation) return 0;
     const float v = ClampToLimits(Evaluate(*this, context, rotationExpression), hasRotationMinimum, rotationMinimum,
                                   hasRotationMaximum, rotationMaximum);
-    if (dialect == GaugeDialect::Fsx) return FsxRotationAngleFor(v, nonlinearity, pointsTo);
+    if (dialect == GaugeDialect::Fsx) return FsxRotationAngleFor(v, nonlinearity);
     return RotationAngleFor(v, nonlinearity);
 }
 

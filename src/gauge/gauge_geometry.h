@@ -20,7 +20,7 @@ struct NonlinearityPoint {
     float value;
     float x;
     float y;
-    float angle;  // degrees, clockwise from straight up
+    float angle;  // degrees clockwise: from straight up, or in the simulator's dialect from the image as drawn
 };
 static_assert(sizeof(NonlinearityPoint) == 16);
 

@@ -179,7 +179,7 @@ struct Reader {
     // --- older format --------------------------------------------------------------------
     bool ReadOlder(const CXmlNode& gauge);
     void ReadOlderElement(const CXmlNode& node, CGaugeElement& element);
-    void ReadNonlinearity(const CXmlNode& node, CGaugeElement& element);
+    void ReadNonlinearity(const CXmlNode& node, CGaugeElement& element, float drawnBearing);
     void ReadOlderSelect(const CXmlNode& select, CGaugeElement& element);
     void ReadOlderMouse(const CXmlNode& mouse);
     std::pair<float, float> OlderAxis(const CXmlNode& image) const;
@@ -225,7 +225,9 @@ std::pair<float, float> Reader::OlderAxis(const CXmlNode& image) const {
     return axis;
 }
 
-void Reader::ReadNonlinearity(const CXmlNode& node, CGaugeElement& element) {
+// In the simulator's dialect a point (Item Value X Y) is where the needle must point, so the
+// image turns by the point's bearing from the pivot less the bearing the needle is drawn at.
+void Reader::ReadNonlinearity(const CXmlNode& node, CGaugeElement& element, float drawnBearing) {
     for (size_t i = 0; i < node.ChildCount(); ++i) {
         const CXmlNode& item = *node.Child(i);
         if (!Is(item, L"Item")) continue;
@@ -235,14 +237,18 @@ void Reader::ReadNonlinearity(const CXmlNode& node, CGaugeElement& element) {
         } else {
             const float x = ScaleX(Attribute(item, L"X"));
             const float y = ScaleY(Attribute(item, L"Y"));
-            float bearing = BearingFrom(float(element.x), float(element.y), x, y);
-            if (Fsx() && !element.nonlinearity.empty()) bearing = NearestTurn(element.nonlinearity.back().angle, bearing);
-            element.nonlinearity.push_back({value, x, y, bearing});
+            float angle = BearingFrom(float(element.x), float(element.y), x, y);
+            if (Fsx()) {
+                angle -= drawnBearing;
+                if (!element.nonlinearity.empty()) angle = NearestTurn(element.nonlinearity.back().angle, angle);
+            }
+            element.nonlinearity.push_back({value, x, y, angle});
         }
     }
 }
 
 void Reader::ReadOlderElement(const CXmlNode& node, CGaugeElement& element) {
+    const float drawnBearing = Fsx() ? OlderNeedleBearing(node) : 0;
     for (size_t i = 0; i < node.ChildCount(); ++i) {
         const CXmlNode& child = *node.Child(i);
         if (Is(child, L"Position")) {
@@ -259,13 +265,12 @@ void Reader::ReadOlderElement(const CXmlNode& node, CGaugeElement& element) {
         } else if (Is(child, L"Image")) {
             const auto [ax, ay] = OlderAxis(child);
             for (size_t j = 0; j < child.ChildCount(); ++j) {
-                if (Is(*child.Child(j), L"Nonlinearity")) ReadNonlinearity(*child.Child(j), element);
+                if (Is(*child.Child(j), L"Nonlinearity")) ReadNonlinearity(*child.Child(j), element, drawnBearing);
             }
             const std::wstring* alphaText = child.GetAttribute(L"Alpha");
             const bool alpha = Fsx() ? ReadFsxAlpha(child)
                                      : alphaText && (EqualsIgnoreAsciiCase<wchar_t>(*alphaText, L"true") ||
                                                      EqualsIgnoreAsciiCase<wchar_t>(*alphaText, L"Yes"));
-            if (const auto bearing = Fsx() ? ReadOlderPointsTo(child) : std::nullopt) element.pointsTo = *bearing;
             element.hasImage = true;
             LoadOlderImage(element.image, child, ax, ay, alpha);
         } else if (Fsx() && Is(child, L"Select")) {
@@ -290,7 +295,7 @@ void Reader::ReadOlderElement(const CXmlNode& node, CGaugeElement& element) {
                     element.scaleX = ScaleX(Attribute(part, L"X"));
                     element.scaleY = ScaleY(Attribute(part, L"Y"));
                 } else if (Is(part, L"Nonlinearity")) {
-                    ReadNonlinearity(part, element);
+                    ReadNonlinearity(part, element, drawnBearing);
                 } else if (Is(part, L"Failures")) {
                     for (size_t k = 0; k < part.ChildCount(); ++k) {
                         if (part.Child(k)->GetAttribute(L"Action")) {
@@ -414,8 +419,6 @@ void Reader::ReadNewerElement(const CXmlNode& node, CGaugeElement& element) {
                     }
                 } else if (Fsx() && Is(part, L"NonlinearityTable")) {
                     element.nonlinearity = ReadNonlinearityTable(part, float(element.x), float(element.y));
-                } else if (Fsx() && !shift && Is(part, L"PointsTo")) {
-                    if (const auto bearing = ReadPointsTo(part.Text())) element.pointsTo = *bearing;
                 }
             }
         } else if (Fsx() && Is(child, L"Select")) {

@@ -88,10 +88,9 @@ struct CGaugeElement {
     bool hasRotationMaximum = false;
     float rotationMaximum = 1000000;
     std::vector<NonlinearityPoint> nonlinearity;  // one table for the shift and the rotation
-    // The simulator's dialect only: where the needle points in its image (a bearing, 90 = east),
-    // the element it is nested in (null for none; the document holds both and draws the parent
-    // first), and a choice of images by value in place of its one image.
-    float pointsTo = 90;
+    // The simulator's dialect only: the element it is nested in (null for none; the document
+    // holds both and draws the parent first), and a choice of images by value in place of its
+    // one image.
     const CGaugeElement* parent = nullptr;
     struct SelectCase {
         float value;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "gauge/fsx_nonlinearity.h"
@@ -36,6 +37,33 @@ std::pair<double, double> Reach(const CGaugeElement& element, const CGaugeImage&
     return {element.x + radius, element.y + radius};
 }
 
+// The bearing a "PointsTo" names; none for other words.
+std::optional<float> ReadPointsTo(std::wstring_view text) {
+    const std::wstring_view word = Trimmed(text);
+    const struct {
+        std::wstring_view name;
+        float bearing;
+    } directions[] = {{L"North", 0}, {L"East", 90}, {L"South", 180}, {L"West", 270}};
+    for (const auto& direction : directions) {
+        if (EqualsIgnoreAsciiCase(word, direction.name)) return direction.bearing;
+    }
+    return std::nullopt;
+}
+
+// An image's PointsTo, on the image or on its Axis (the last one given wins).
+std::optional<float> ReadOlderPointsTo(const CXmlNode& image) {
+    std::optional<float> bearing;
+    std::vector<const CXmlNode*> holders{&image};
+    for (size_t i = 0; i < image.ChildCount(); ++i) {
+        if (Is(*image.Child(i), L"Axis")) holders.push_back(image.Child(i));
+    }
+    for (const CXmlNode* holder : holders) {
+        const std::wstring* pointsTo = holder->GetAttribute(L"PointsTo");
+        if (const auto named = pointsTo ? ReadPointsTo(*pointsTo) : std::nullopt) bearing = named;
+    }
+    return bearing;
+}
+
 }  // namespace
 
 bool ReadFsxFlag(std::wstring_view text) {
@@ -52,27 +80,11 @@ bool ReadFsxAlpha(const CXmlNode& image) {
     return false;
 }
 
-std::optional<float> ReadPointsTo(std::wstring_view text) {
-    const std::wstring_view word = Trimmed(text);
-    const struct {
-        std::wstring_view name;
-        float bearing;
-    } directions[] = {{L"North", 0}, {L"East", 90}, {L"South", 180}, {L"West", 270}};
-    for (const auto& direction : directions) {
-        if (EqualsIgnoreAsciiCase(word, direction.name)) return direction.bearing;
-    }
-    return std::nullopt;
-}
-
-std::optional<float> ReadOlderPointsTo(const CXmlNode& image) {
-    std::optional<float> bearing;
-    std::vector<const CXmlNode*> holders{&image};
-    for (size_t i = 0; i < image.ChildCount(); ++i) {
-        if (Is(*image.Child(i), L"Axis")) holders.push_back(image.Child(i));
-    }
-    for (const CXmlNode* holder : holders) {
-        const std::wstring* pointsTo = holder->GetAttribute(L"PointsTo");
-        if (const auto named = pointsTo ? ReadPointsTo(*pointsTo) : std::nullopt) bearing = named;
+float OlderNeedleBearing(const CXmlNode& element) {
+    float bearing = 0;
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        if (!Is(*element.Child(i), L"Image")) continue;
+        if (const auto named = ReadOlderPointsTo(*element.Child(i))) bearing = *named;
     }
     return bearing;
 }
@@ -83,25 +95,27 @@ std::vector<NonlinearityPoint> ReadNonlinearityTable(const CXmlNode& table, floa
         const CXmlNode& entry = *table.Child(i);
         if (!Is(entry, L"NonlinearityEntry")) continue;
         NonlinearityPoint point{0, 0, 0, 0};
-        bool placed = false;
+        bool turned = false, placed = false;
         for (size_t j = 0; j < entry.ChildCount(); ++j) {
             const CXmlNode& part = *entry.Child(j);
             if (Is(part, L"ExpressionResult") || Is(part, L"ExpressionValue")) {
                 point.value = ReadGaugeNumber(part.Text());
             } else if (Is(part, L"Degrees") || Is(part, L"DegreesValue")) {
                 point.angle = ReadGaugeNumber(part.Text());
-                placed = true;
+                turned = true;
             } else if (Is(part, L"Radians")) {
                 point.angle = ReadGaugeNumber(part.Text()) * 180.0f / 3.1415927f;
-                placed = true;
+                turned = true;
             } else if (Is(part, L"FloatPosition")) {
                 std::tie(point.x, point.y) = ReadGaugePair(part.Text());
-                const float bearing = BearingFrom(pivotX, pivotY, point.x, point.y);
-                point.angle = entries.empty() ? bearing : NearestTurn(entries.back().angle, bearing);
                 placed = true;
             }
         }
-        if (placed) entries.push_back(point);
+        if (!turned && placed) {
+            const float bearing = BearingFrom(pivotX, pivotY, point.x, point.y);
+            point.angle = entries.empty() ? bearing : NearestTurn(entries.back().angle, bearing);
+        }
+        if (turned || placed) entries.push_back(point);
     }
     return entries;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,16 +18,18 @@ bool ReadFsxFlag(std::wstring_view text);
 // An image's Alpha, as an attribute or as a child holding the flag.
 bool ReadFsxAlpha(const CXmlNode& image);
 
-// The bearing a "PointsTo" names: North 0, East 90, South 180, West 270; none for other words.
-std::optional<float> ReadPointsTo(std::wstring_view text);
-
-// An older-format image's PointsTo, on the image or on its Axis (the last one given wins).
-std::optional<float> ReadOlderPointsTo(const CXmlNode& image);
+// The bearing an older-format element's needle is drawn at, which its table of points takes off
+// the points' bearings: the PointsTo of its Image, an attribute of the Image or of its Axis
+// (North 0, East 90, South 180, West 270; the last one given wins), North when none says.
+// Nothing else turns by it: without points the image turns from the way it is drawn.
+float OlderNeedleBearing(const CXmlNode& element);
 
 // The entries of a NonlinearityTable in file order: each entry's value (ExpressionResult, or
 // ExpressionValue) with its angle (Degrees or DegreesValue as written, Radians turned to degrees)
-// or its point (FloatPosition; a needle turned by the table points at it from the pivot). An
-// entry with neither is left out.
+// and its point (FloatPosition). A turned image takes the angle when the entry gives one, even
+// beside a point (tables often carry a FloatPosition of 0,0 there), and the point's bearing from
+// the pivot only when it does not; a shifted image takes the point. An entry with neither is
+// left out.
 std::vector<NonlinearityPoint> ReadNonlinearityTable(const CXmlNode& table, float pivotX, float pivotY);
 
 // Where an older-format gauge's bitmap is looked for, in order: the folder "1024" beside the

@@ -178,9 +178,9 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
         {L"switch_on", examples + L"\\avionics-switch\\Switch.xml",
          L"--dialect fsx --set \"A:AVIONICS MASTER SWITCH,bool=1\""},
         // Gauges written for the simulator, read in its dialect.
-        // The older-format airspeed (art found in "640"): the needle on the table's degrees at 95
-        // knots, between 80 and 130; the knob stepped up twice to -12 turns the TAS ring and the
-        // knob anticlockwise and slides the pressure scale to its left end.
+        // The older-format airspeed (art found in "640"): the needle, drawn pointing east, aims
+        // by its table of points at 95 knots, between 80 and 130; the knob stepped up twice to -12
+        // turns the TAS ring and the knob anticlockwise and slides the pressure scale to its left end.
         {L"fsx_older_95_knots_knob_minus_12", fsx + L"\\airspeed-older\\airspeed-older.xml",
          L"--dialect fsx --set \"A:Airspeed indicated,knots=95\" --set L:Knob=-10 --press up --press up"},
         // Below 40 knots the needle rests on 0 (its script's if{ els{), pointing straight up.

@@ -55,8 +55,7 @@ CGaugeImage Solid(int width, int height, uint32_t color) {
 
 }  // namespace
 
-// Turning: counter-clockwise degrees as the drawing takes them, for a needle drawn pointing east
-// unless said otherwise.
+// Turning: clockwise from the image as drawn, returned counter-clockwise as the drawing takes it.
 TEST(FsxNonlinearity, AngleForValues) {
     const std::vector<NonlinearityPoint> none;
     const std::vector<NonlinearityPoint> dial = {At(0, -120), At(50, 0), At(100, 120)};
@@ -65,24 +64,22 @@ TEST(FsxNonlinearity, AngleForValues) {
         const char* what;
         float value;
         const std::vector<NonlinearityPoint>* table;
-        float pointsTo;
         float angle;
     } cases[] = {
-        {"no table: zero radians points the needle up", 0, &none, 90, 90},
-        {"no table: a quarter turn clockwise points it right", 1.5707964f, &none, 90, 0},
-        {"no table: a clock hand drawn pointing up, 15 minutes", 15 * 6 * 3.1415927f / 180, &none, 0, 270},
-        {"on an entry, negative degrees as written", 0, &dial, 90, 210},
-        {"between entries", 75, &dial, 90, 30},
-        {"below the table holds the first entry", -40, &dial, 90, 210},
-        {"above the table holds the last entry", 400, &dial, 90, 330},
-        {"a needle drawn pointing north", 100, &dial, 0, 240},
-        {"descending table, between", 5, &descending, 90, 45},
-        {"descending table, outside holds the nearer end", 30, &descending, 90, 0},
+        {"no table: zero radians leaves the image as drawn", 0, &none, 0},
+        {"no table: a quarter turn clockwise", 1.5707964f, &none, 270},
+        {"no table: a minute hand at 20 minutes", 20 * 6 * 3.1415927f / 180, &none, 240},
+        {"on an entry, negative degrees as written", 0, &dial, 120},
+        {"between entries", 75, &dial, 300},
+        {"below the table holds the first entry", -40, &dial, 120},
+        {"above the table holds the last entry", 400, &dial, 240},
+        {"descending table, between", 5, &descending, 315},
+        {"descending table, outside holds the nearer end", 30, &descending, 270},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(FsxRotationAngleFor(c.value, *c.table, c.pointsTo), c.angle, 1e-3f) << c.what;
+        EXPECT_NEAR(FsxRotationAngleFor(c.value, *c.table), c.angle, 1e-3f) << c.what;
     }
-    EXPECT_EQ(FsxRotationAngleFor(NAN, none, 90), 0);  // nothing to turn by: the image stays as drawn
+    EXPECT_EQ(FsxRotationAngleFor(NAN, none), 0);  // nothing to turn by: the image stays as drawn
 }
 
 TEST(FsxNonlinearity, ShiftPointsHoldTheirEnds) {
@@ -116,7 +113,10 @@ TEST(GaugeModelFsx, NewerTablesUnderRotationAndShift) {
                     Entry({Text(L"ExpressionValue", L"10"), Text(L"DegreesValue", L"30.5")}),
                     Entry({Text(L"ExpressionResult", L"20"), Text(L"Radians", L"3.1415927")}),
                     Entry({Text(L"ExpressionResult", L"30"), Text(L"FloatPosition", L"40,40")}),  // up left
-                    Entry({Text(L"ExpressionResult", L"40")}),                                  // nothing to point at
+                    // A point beside the degrees, before or after them: the degrees count.
+                    Entry({Text(L"ExpressionResult", L"40"), Text(L"FloatPosition", L"0,0"), Text(L"Degrees", L"200")}),
+                    Entry({Text(L"ExpressionResult", L"50"), Text(L"Degrees", L"210"), Text(L"FloatPosition", L"0,0")}),
+                    Entry({Text(L"ExpressionResult", L"60")}),  // nothing to turn by
                 }},
             }},
         }},
@@ -133,19 +133,17 @@ TEST(GaugeModelFsx, NewerTablesUnderRotationAndShift) {
     }), document, fake);
     ASSERT_EQ(document.elements.size(), 2u);
     const CGaugeElement& needle = *document.elements[0];
-    EXPECT_FLOAT_EQ(needle.pointsTo, 0);
-    ASSERT_EQ(needle.nonlinearity.size(), 4u);
-    const float angles[] = {-120, 30.5f, 180, 315};
-    for (size_t i = 0; i < 4; ++i) {
+    const float angles[] = {-120, 30.5f, 180, 315, 200, 210};
+    ASSERT_EQ(needle.nonlinearity.size(), std::size(angles));
+    for (size_t i = 0; i < std::size(angles); ++i) {
         EXPECT_NEAR(needle.nonlinearity[i].angle, angles[i], 1e-3f) << i;
         EXPECT_FLOAT_EQ(needle.nonlinearity[i].value, float(i * 10)) << i;
     }
     const CGaugeElement& scale = *document.elements[1];
-    EXPECT_FLOAT_EQ(scale.pointsTo, kFsxDefaultPointsTo);
     ASSERT_EQ(scale.nonlinearity.size(), 2u);
     EXPECT_FLOAT_EQ(scale.nonlinearity[1].y, -12.5f);
 
-    // The strict dialect reads neither the tables nor PointsTo.
+    // The strict dialect does not read the tables.
     FakeServices strictFake;
     GaugeDocument strict;
     Read(Newer({{L"Element", {}, L"", {{L"Rotation", {}, L"", {
@@ -156,6 +154,73 @@ TEST(GaugeModelFsx, NewerTablesUnderRotationAndShift) {
     EXPECT_TRUE(strict.elements[0]->nonlinearity.empty());
 }
 
+// The rule of each format, from the file to the angle drawn: an image turns clockwise from the
+// way it is drawn, by radians or by the table's degrees, whatever PointsTo says; only the older
+// format's table of points aims the needle, and takes PointsTo off the point's bearing. The
+// needles turn about (50, 50); the angles are counter-clockwise, as drawn.
+TEST(GaugeModelFsx, ImagesTurnFromTheWayTheyAreDrawn) {
+    auto newer = [](const wchar_t* pointsTo, std::vector<N> entries) {
+        N rotation{L"Rotation", {}, L"", {{L"Expression", {}, L"", {Text(L"Script", L"(L:V, number)")}}}};
+        if (pointsTo) rotation.children.insert(rotation.children.begin(), Text(L"PointsTo", pointsTo));
+        if (!entries.empty()) rotation.children.push_back({L"NonlinearityTable", {}, L"", std::move(entries)});
+        return Newer({{L"Element", {}, L"", {Text(L"FloatPosition", L"50,50"), rotation}}});
+    };
+    auto older = [](const wchar_t* pointsTo, std::vector<N> items) {
+        N image{L"Image", {{L"Name", L"n.bmp"}}, L"", {}};
+        if (pointsTo) image.attributes.push_back({L"PointsTo", pointsTo});
+        N rotate{L"Rotate", {}, L"", {Text(L"Value", L"(L:V, number)")}};
+        if (!items.empty()) rotate.children.push_back({L"Nonlinearity", {}, L"", std::move(items)});
+        return N{L"Gauge", {}, L"", {{L"Element", {}, L"", {{L"Position", {{L"X", L"50"}, {L"Y", L"50"}}, L"", {}},
+                                                              image, rotate}}}};
+    };
+    auto degrees = [](const wchar_t* value, const wchar_t* angle) {
+        return Entry({Text(L"ExpressionResult", value), Text(L"Degrees", angle)});
+    };
+    auto degreesBesideZero = [](const wchar_t* value, const wchar_t* angle) {
+        return Entry({Text(L"ExpressionResult", value), Text(L"FloatPosition", L"0,0"), Text(L"Degrees", angle)});
+    };
+    auto item = [](const wchar_t* value, const wchar_t* x, const wchar_t* y) {
+        return N{L"Item", {{L"Value", value}, {L"X", x}, {L"Y", y}}, L"", {}};
+    };
+    auto itemDegrees = [](const wchar_t* value, const wchar_t* angle) {
+        return N{L"Item", {{L"Value", value}, {L"Degrees", angle}}, L"", {}};
+    };
+    const std::vector<N> egt = {degrees(L"200", L"60"), degrees(L"400", L"121"), degrees(L"800", L"242")};
+    const std::vector<N> up = {item(L"0", L"50", L"10"), item(L"10", L"90", L"50")};  // straight up, then right
+    const struct {
+        const char* what;
+        N root;
+        float value;
+        float angle;
+    } cases[] = {
+        {"newer, drawn east-south-east, WEST and a table", newer(L"WEST", egt), 400, 360 - 121},
+        {"newer, WEST and a table, between entries", newer(L"WEST", egt), 600, 360 - 181.5f},
+        {"newer, NORTH, radians", newer(L"NORTH", {}), 1.5707964f, 270},
+        {"newer, no PointsTo: zero leaves it as drawn", newer(nullptr, {}), 0, 0},
+        {"newer, EAST does not turn it either", newer(L"EAST", {}), 0, 0},
+        {"newer, degrees beside a point of 0,0", newer(L"SOUTH", {degreesBesideZero(L"0", L"-30"),
+                                                                  degreesBesideZero(L"10", L"150")}), 5, 300},
+        {"older, drawn east, points: up", older(L"East", up), 0, 90},
+        {"older, drawn east, points: right", older(L"East", up), 10, 0},
+        {"older, drawn west, points: between", older(L"West", up), 5, 360 - 135},
+        {"older, no PointsTo, points: taken as drawn up", older(nullptr, up), 10, 270},
+        {"older, PointsTo beside degrees does not count", older(L"West", {itemDegrees(L"0", L"0"),
+                                                                        itemDegrees(L"10", L"90")}), 10, 270},
+        {"older, PointsTo without a table does not count", older(L"South", {}), 0, 0},
+    };
+    for (const auto& c : cases) {
+        FakeServices fake;
+        GaugeDocument document;
+        Read(c.root, document, fake);
+        ASSERT_EQ(document.elements.size(), 1u) << c.what;
+        GaugeVariables variables;
+        variables.Set(L'L', L"V", L"", c.value);
+        GaugeExpressionContext context{&variables, false};
+        EXPECT_NEAR(document.elements[0]->RotationAngle(context), c.angle, 1e-3f) << c.what;
+    }
+}
+
+// Degrees as written; a point less the bearing the needle is drawn at (PointsTo), by the short way.
 TEST(GaugeModelFsx, OlderTablesTakeDegreesAsWrittenAndPointsTheShortWay) {
     auto item = [](const wchar_t* value, const wchar_t* name1, const wchar_t* v1, const wchar_t* name2 = nullptr,
                    const wchar_t* v2 = nullptr) {
@@ -174,12 +239,11 @@ TEST(GaugeModelFsx, OlderTablesTakeDegreesAsWrittenAndPointsTheShortWay) {
             item(L"2", L"X", L"60", L"Y", L"40"),   // 45, one turn on: 405
         }}}},
     }}}}, document, fake);
-    const CGaugeElement& e = *document.elements[0];
-    EXPECT_FLOAT_EQ(e.pointsTo, 270);  // the axis's, given last
+    const CGaugeElement& e = *document.elements[0];  // drawn pointing west: the axis's, given last
     ASSERT_EQ(e.nonlinearity.size(), 3u);
     EXPECT_FLOAT_EQ(e.nonlinearity[0].angle, -90);
-    EXPECT_FLOAT_EQ(e.nonlinearity[1].angle, 315 - 360);  // nearest to -90
-    EXPECT_FLOAT_EQ(e.nonlinearity[2].angle, 45);
+    EXPECT_FLOAT_EQ(e.nonlinearity[1].angle, 315 - 270);
+    EXPECT_FLOAT_EQ(e.nonlinearity[2].angle, 45 - 270 + 360);  // nearest to 45
 }
 
 TEST(GaugeModelFsx, CanvasFromSizeOrFromTheElements) {
