@@ -96,6 +96,21 @@ foreach(gauge airspeed-older:640 airspeed-newer:. mode-selector:1024 clock-on-si
     DEPENDS ${source} ${debug_gauge_files})
   list(APPEND example_files ${folder}/${name}.xml)
 endforeach()
+# The tool tests' nested card and masked tape in the simulator's dialect, with art of their own
+# in the folder each is meant to find it in.
+foreach(gauge course-card:. altitude-tape:1024)
+  string(REPLACE ":" ";" parts ${gauge})
+  list(GET parts 0 name)
+  list(GET parts 1 images)
+  set(folder ${CMAKE_BINARY_DIR}/fsx-gauges/${name})
+  set(source ${CMAKE_SOURCE_DIR}/tests/tool/fixtures/fsx/${name}.xml)
+  add_custom_command(OUTPUT ${folder}/${name}.xml
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/make_card_and_tape_art.py ${name} ${folder}/${images}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${folder}/${name}.xml
+    DEPENDS ${source} ${CMAKE_SOURCE_DIR}/tools/make_card_and_tape_art.py ${sample_art_depends}
+    COMMENT "Drawing the images of the ${name} gauge")
+  list(APPEND example_files ${folder}/${name}.xml)
+endforeach()
 # The sample ground-speed readout in the simulator's dialect, with its own art beside it.
 set(folder ${CMAKE_BINARY_DIR}/examples/ground-speed-fsx)
 set(source ${CMAKE_SOURCE_DIR}/examples/gauges/ground-speed-fsx/GroundSpeed.xml)

@@ -212,6 +212,25 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
         // the right at 20.
         {L"fsx_clock_0_minutes", fsx + L"\\clock-on-size\\clock-on-size.xml", L"--dialect fsx"},
         {L"fsx_clock_20_minutes", fsx + L"\\clock-on-size\\clock-on-size.xml", L"--dialect fsx --set L:Minutes=20"},
+        // A compass card drawn north-up turns anticlockwise by the heading, and the course needle
+        // nested in it turns with it, then by the course: heading 0 (N at the lubber mark, the
+        // needle on E), heading 90 (E at the top, the needle up on it), heading 45 (the lubber
+        // mark between 3 and 6, the needle down and to the right on S).
+        {L"fsx_course_card_heading_0_course_90", fsx + L"\\course-card\\course-card.xml",
+         L"--dialect fsx --set \"A:PLANE HEADING DEGREES MAGNETIC,degrees=0\" --set L:Course=90"},
+        {L"fsx_course_card_heading_90_course_90", fsx + L"\\course-card\\course-card.xml",
+         L"--dialect fsx --set \"A:PLANE HEADING DEGREES MAGNETIC,degrees=90\" --set L:Course=90"},
+        {L"fsx_course_card_heading_45_course_180", fsx + L"\\course-card\\course-card.xml",
+         L"--dialect fsx --set \"A:PLANE HEADING DEGREES MAGNETIC,degrees=45\" --set L:Course=180"},
+        // An altitude tape sliding inside its mask's window, nested with its readout in an element
+        // placed at the window: 0 between the index marks (-100 in red below), 515 a little above
+        // 500, 1250 halfway between 1200 and 1300; the readout says the same.
+        {L"fsx_altitude_tape_0_feet", fsx + L"\\altitude-tape\\altitude-tape.xml",
+         L"--dialect fsx --set \"A:Indicated Altitude,feet=0\""},
+        {L"fsx_altitude_tape_515_feet", fsx + L"\\altitude-tape\\altitude-tape.xml",
+         L"--dialect fsx --set \"A:Indicated Altitude,feet=515\""},
+        {L"fsx_altitude_tape_1250_feet", fsx + L"\\altitude-tape\\altitude-tape.xml",
+         L"--dialect fsx --set \"A:Indicated Altitude,feet=1250\""},
         // Text in the simulator's dialect: a value with its format, and each branch of a condition.
         {L"fsx_ground_speed_8_armed", examples + L"\\ground-speed-fsx\\GroundSpeed.xml",
          L"--dialect fsx --set \"A:GPS GROUND SPEED,knots=7.6\" --set L:Arm=1"},
@@ -463,7 +482,8 @@ TEST_F(GaugeTool, CheckListsWhatTheDialectDoesNotUnderstand) {
     for (const std::wstring& gauge :
          {kBuild + L"\\examples\\avionics-switch\\Switch.xml", kBuild + L"\\examples\\ground-speed-fsx\\GroundSpeed.xml",
           fsx + L"airspeed-older\\airspeed-older.xml", fsx + L"airspeed-newer\\airspeed-newer.xml",
-          fsx + L"mode-selector\\mode-selector.xml", fsx + L"clock-on-size\\clock-on-size.xml"}) {
+          fsx + L"mode-selector\\mode-selector.xml", fsx + L"clock-on-size\\clock-on-size.xml",
+          fsx + L"course-card\\course-card.xml", fsx + L"altitude-tape\\altitude-tape.xml"}) {
         const ToolRun run = RunTool(L"check \"" + gauge + L"\" --dialect fsx");
         EXPECT_EQ(run.exitCode, 0u) << fs::path(gauge).string() << "\n" << run.out;
         EXPECT_EQ(run.out, "check: 0 not understood (dialect fsx)\n") << fs::path(gauge).string();
