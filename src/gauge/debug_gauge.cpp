@@ -84,7 +84,7 @@ void AddDebugGauge(GaugeDocument& document, const std::wstring& folder, const Ga
 }
 
 void AddDebugGaugeAsFallback(GaugeDocument& document, const std::wstring& folder, const GaugeLoadServices& services) {
-    if (document.elements.empty() || (document.dialect == GaugeDialect::Fsx && !GaugeShowsAnything(document))) {
+    if (document.elements.empty()) {
         std::vector<SoftButtonBinding> bindings = std::move(document.buttonBindings);
         document = GaugeDocument();
         document.buttonBindings = std::move(bindings);

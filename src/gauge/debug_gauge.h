@@ -13,8 +13,7 @@
 void AddDebugGauge(GaugeDocument& document, const std::wstring& folder, const GaugeLoadServices& services);
 
 // What the gauge page and the gauge tool fall back to when a gauge file could not be loaded. A
-// file that gave no element (in the simulator's dialect: that shows nothing) leaves nothing of
-// itself behind: its background, ImageSizes, arrow
+// file that gave no element leaves nothing of itself behind: its background, ImageSizes, arrow
 // pairs, folder and name are forgotten, so the built-in gauge is placed and drawn exactly as with
 // no file at all (button bindings stay: they come from the page's configuration, not the file).
 // After a file that gave elements, the built-in gauge is added after them, as AddDebugGauge says.

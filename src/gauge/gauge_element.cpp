@@ -18,14 +18,7 @@ float Evaluate(const CGaugeElement& element, GaugeExpressionContext& context, st
 }  // namespace
 
 bool GaugeShowsAnything(const GaugeDocument& document) {
-    if (document.background.loaded) return true;
-    for (const auto& element : document.elements) {
-        if (element->image.loaded || element->mask.loaded || element->text) return true;
-        for (const CGaugeElement::SelectCase& selectCase : element->selectCases) {
-            if (selectCase.image.loaded) return true;
-        }
-    }
-    return false;
+    return document.background.loaded || !document.elements.empty();
 }
 
 std::pair<int, int> GaugeFrameOrigin(const GaugeDocument& document) {

@@ -103,7 +103,7 @@ bool LoadGaugeFromFile(GaugeDocument& document, GaugeVariables& variables, const
     if (!ReadGaugeDocument(*root, path, document, ProcessServices(variables, report, budget))) return false;
     if (document.dialect != GaugeDialect::Fsx || GaugeShowsAnything(document)) return true;
     TraceMessage(L"The gauge shows nothing\n");
-    if (report) report->problems.push_back(L"the gauge shows nothing: no picture of it loads and none of its elements draws");
+    if (report) report->problems.push_back(L"the gauge shows nothing: it has no element, and no picture of its own that loads");
     return false;
 }
 

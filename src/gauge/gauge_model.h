@@ -142,8 +142,8 @@ struct GaugeDocument {
     std::wstring name;
 };
 
-// Whether anything of the gauge can be seen: a background that loaded, or an element holding an
-// image, a mask or a case's image that loaded, or text. In the simulator's dialect a gauge that
+// Whether the gauge gives anything to draw: a background that loaded, or an element (whose
+// images, missing or not, the author is told about). In the simulator's dialect a gauge that
 // shows nothing at all is taken as not loaded, and only such a gauge: a panel icon (a picture and
 // a mouse area, no element) is drawn as it is.
 bool GaugeShowsAnything(const GaugeDocument& document);

@@ -119,9 +119,8 @@ bool LoadOrFallBack(CGaugeRenderer& renderer, GaugeVariables& variables, const s
     const bool fallBack = !read || (!fsx && noElement);
     if (fallBack) {
         if (read) Note(path + L": the gauge has no element");
-        const bool replaced = noElement || (fsx && !GaugeShowsAnything(renderer.Document()));
-        Note(replaced ? L"the built-in gauge is drawn in its place"
-                      : L"the built-in gauge is drawn after the gauge's own elements, as the gauge page draws it");
+        Note(noElement ? L"the built-in gauge is drawn in its place"
+                       : L"the built-in gauge is drawn after the gauge's own elements, as the gauge page draws it");
         LoadDebugGauge(renderer.Document(), variables, &report);
         noteMissingImages();
     }

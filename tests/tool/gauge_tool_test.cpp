@@ -427,6 +427,43 @@ TEST_F(GaugeTool, WhatTheSimulatorsDialectReports) {
     EXPECT_NE(run.err.find("1024\\Needle.bmp\n"), std::string::npos) << run.err;
 }
 
+// A panel icon (a picture and a mouse area, no element) is drawn as it is in the simulator's
+// dialect; only a gauge that shows nothing at all, there, gives way to the built-in gauge. The
+// engine's own dialect still replaces any gauge without elements.
+TEST_F(GaugeTool, InTheSimulatorsDialectOnlyAGaugeThatShowsNothingGivesWay) {
+    CopyFixtures();
+    const std::string icon = "<Gauge Name=\"Icon\">\n  <Image Name=\"PICTURE\"/>\n  <Mouse><Area><Cursor Type=\"Hand\"/>"
+                             "<Click Event=\"PANEL_ID_TOGGLE\"/></Area></Mouse>\n</Gauge>\n";
+    for (const auto& [name, picture] : {std::pair{"icon.xml", "Dial.bmp"}, std::pair{"blank.xml", "Gone.bmp"}}) {
+        std::string text = icon;
+        text.replace(text.find("PICTURE"), 7, picture);
+        std::ofstream{fs::path(Folder()) / name, std::ios::binary} << text;
+    }
+    const struct {
+        const wchar_t* arguments;
+        DWORD exitCode;
+        const char* told;  // on standard error; null for nothing
+        bool builtIn;      // the frame is the built-in gauge's
+    } cases[] = {
+        {L"render icon.xml frame.png --dialect fsx", 0, nullptr, false},
+        {L"render blank.xml frame.png --dialect fsx", 1, "blank.xml: the gauge shows nothing", true},
+        {L"render icon.xml frame.png", 1, "icon.xml: the gauge has no element", true},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.arguments);
+        const std::string label = fs::path(c.arguments).string();
+        EXPECT_EQ(run.exitCode, c.exitCode) << label << "\n" << run.err;
+        if (c.told) {
+            EXPECT_NE(run.err.find(c.told), std::string::npos) << label << "\n" << run.err;
+            EXPECT_NE(run.err.find("the built-in gauge is drawn in its place"), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "") << label;
+        }
+        EXPECT_EQ(CompareFrames(Folder() + L"\\frame.png", kFrames + L"\\debug_at_rest.png").empty(), c.builtIn)
+            << label;
+    }
+}
+
 // The check's whole standard output: a line per construct the dialect does not understand, with
 // the line it stands on, and the count last; the exit code follows the count.
 TEST_F(GaugeTool, CheckListsWhatTheDialectDoesNotUnderstand) {
