@@ -96,20 +96,23 @@ foreach(gauge airspeed-older:640 airspeed-newer:. mode-selector:1024 clock-on-si
     DEPENDS ${source} ${debug_gauge_files})
   list(APPEND example_files ${folder}/${name}.xml)
 endforeach()
-# Our instruments that show how the simulator's dialect turns an image, each with art of its own
-# in the folder it is meant to be found in.
-set(turning_art_script ${CMAKE_SOURCE_DIR}/tools/make_turning_gauge_art.py)
-foreach(gauge exhaust-temperature:. flaps-older:1024 compass-card:. fuel-quantity:.)
+# Our instruments that show how the simulator's dialect turns, nests and masks an image, each with
+# art of its own (drawn by the script named last) in the folder it is meant to be found in.
+foreach(gauge exhaust-temperature:.:make_turning_gauge_art flaps-older:1024:make_turning_gauge_art
+              compass-card:.:make_turning_gauge_art fuel-quantity:.:make_turning_gauge_art
+              course-card:.:make_card_and_tape_art altitude-tape:1024:make_card_and_tape_art)
   string(REPLACE ":" ";" parts ${gauge})
   list(GET parts 0 name)
   list(GET parts 1 images)
+  list(GET parts 2 script)
+  set(script ${CMAKE_SOURCE_DIR}/tools/${script}.py)
   set(folder ${CMAKE_BINARY_DIR}/fsx-gauges/${name})
   set(source ${CMAKE_SOURCE_DIR}/tests/tool/fixtures/fsx/${name}.xml)
   add_custom_command(OUTPUT ${folder}/${name}.xml
-    COMMAND ${Python3_EXECUTABLE} ${turning_art_script} ${name} ${folder}/${images}
+    COMMAND ${Python3_EXECUTABLE} ${script} ${name} ${folder}/${images}
     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${folder}/${name}.xml
-    DEPENDS ${source} ${turning_art_script} ${CMAKE_SOURCE_DIR}/tools/make_debug_gauge_art.py
-    COMMENT "Drawing the images of ${name}")
+    DEPENDS ${source} ${script} ${sample_art_depends}
+    COMMENT "Drawing the images of the ${name} gauge")
   list(APPEND example_files ${folder}/${name}.xml)
 endforeach()
 # The sample ground-speed readout in the simulator's dialect, with its own art beside it.

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "gauge/expression.h"
+#include "gauge/fsx_element_drawing.h"
 #include "gauge/fsx_nonlinearity.h"
+#include "gauge/gauge_face.h"
 #include "gauge/gauge_model.h"
 #include "gauge/gauge_text.h"
 
@@ -15,11 +17,13 @@ float Evaluate(const CGaugeElement& element, GaugeExpressionContext& context, st
 
 }  // namespace
 
+bool GaugeShowsAnything(const GaugeDocument& document) {
+    return document.background.loaded || !document.elements.empty();
+}
+
 std::pair<int, int> GaugeFrameOrigin(const GaugeDocument& document) {
-    const bool sized = document.largeWidth != 0 || document.largeHeight != 0;
-    const CGaugeImage& background = document.background;
-    const int64_t width = sized ? document.largeWidth : background.loaded ? background.Width() : document.canvasWidth;
-    const int64_t height = sized ? document.largeHeight : background.loaded ? background.Height() : document.canvasHeight;
+    if (const std::optional<PixelRect> shrunk = ShrunkFaceRect(document)) return {shrunk->left, shrunk->top};
+    const auto [width, height] = GaugeFaceSize(document);
     return {ClampedSum(kGaugeFrameWidth, -width), ClampedSum((kGaugeFrameHeight - height) / 2, 0)};
 }
 
@@ -51,22 +55,15 @@ const CGaugeImage& CGaugeElement::SelectedImage(GaugeExpressionContext& context)
     return none;
 }
 
-void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const {
-    GaugeExpressionContext context{variables, false};  // one context for all the element's expressions
-    shownInLastDraw = (!parent || parent->shownInLastDraw) &&
-                      (!hasVisibility || Evaluate(*this, context, visibilityExpression) > 0.1f);
-    if (!shownInLastDraw) return;
-    const float angle = RotationAngle(context);
-    const auto [dx, dy] = ShiftOffset(context);
-    const CGaugeImage& picture = SelectedImage(context);
-    if (canvasWidth <= 0 || canvasHeight <= 0) return;
+namespace {
 
-    // The element's black canvas: one per thread, kept all black between elements, so a frame
-    // clears and copies only the part an element drew instead of the whole canvas.
-    thread_local PixelImage canvas;
-    if (canvas.width != canvasWidth || canvas.height != canvasHeight) {
-        canvas = PixelImage{canvasWidth, canvasHeight, std::vector<uint32_t>(size_t(canvasWidth) * size_t(canvasHeight), 0)};
-    }
+// The engine's own placement: the image turned about its axis, or slid by whole pixels, the
+// mask over it at the element's position.
+PixelRect DrawImages(PixelImage& canvas, const CGaugeElement& element, const CGaugeImage& picture, float angle,
+                     float dx, float dy) {
+    const int x = element.x, y = element.y;
+    const bool hasMask = element.hasMask;
+    const CGaugeImage& mask = element.mask;
     PixelRect drawn;
     const float maskX = hasMask ? mask.axisX : 0;
     const float maskY = hasMask ? mask.axisY : 0;
@@ -74,11 +71,11 @@ void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, Gau
     const int height = hasMask ? std::min(mask.Height(), picture.Height()) : picture.Height();
     if (picture.loaded) {
         const CopyMode mode = picture.alpha ? CopyMode::Alpha : CopyMode::KeyBlack;
-        if (hasRotation) {
-            drawn = DrawTransformed(canvas, picture.pixels, width, height,
+        if (element.hasRotation) {
+            drawn = DrawTransformed(canvas, picture.pixels, {0, 0, width, height},
                                     ElementTransform(dx, dy, picture.axisX, picture.axisY, angle, float(x) + maskX,
                                                      float(y) + maskY),
-                                    picture.alpha);
+                                    mode);
         } else if (hasMask) {
             // The shift moves the window into the image, as for a scale sliding behind a cut-out.
             drawn = CopyRegion(canvas, picture.pixels, ClampedSum(x, -int64_t(TruncateToInt32(picture.axisX))),
@@ -94,13 +91,40 @@ void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, Gau
         drawn = Union(drawn, CopyRegion(canvas, mask.pixels, x, y, 0, 0, mask.Width(), mask.Height(),
                                         CopyMode::KeyNearBlack));
     }
+    return drawn;
+}
+
+}  // namespace
+
+void CGaugeElement::DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const {
+    GaugeExpressionContext context{variables, false};  // one context for all the element's expressions
+    shownInLastDraw = (!parent || parent->shownInLastDraw) &&
+                      (!hasVisibility || Evaluate(*this, context, visibilityExpression) > 0.1f);
+    if (!shownInLastDraw) return;
+    const float angle = RotationAngle(context);
+    const auto [dx, dy] = ShiftOffset(context);
+    const CGaugeImage& picture = SelectedImage(context);
+    const bool fsx = dialect == GaugeDialect::Fsx;
+    const Transform3x3 carried = parent ? parent->movedInLastDraw : IdentityTransform();
+    if (fsx) movedInLastDraw = Multiply(FsxElementMotion(*this, angle, dx, dy), carried);
+    if (canvasWidth <= 0 || canvasHeight <= 0) return;
+
+    // The element's black canvas: one per thread, kept all black between elements, so a frame
+    // clears and copies only the part an element drew instead of the whole canvas.
+    thread_local PixelImage canvas;
+    if (canvas.width != canvasWidth || canvas.height != canvasHeight) {
+        canvas = PixelImage{canvasWidth, canvasHeight, std::vector<uint32_t>(size_t(canvasWidth) * size_t(canvasHeight), 0)};
+    }
+    const PixelRect drawn = fsx ? DrawFsxElementImages(canvas, *this, picture, angle, dx, dy, carried)
+                                : DrawImages(canvas, *this, picture, angle, dx, dy);
     if (!drawn.Empty()) {
         CopyRegion(frame, canvas, ClampedSum(originX, drawn.left), ClampedSum(originY, drawn.top), drawn.left,
                    drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top, CopyMode::KeyBlack);
         ClearRect(canvas, drawn);
     }
     if (text) {
-        text->Draw(frame, originX, originY, x, y, canvasWidth, canvasHeight,
+        const auto [textX, textY] = parent && fsx ? CarriedPoint(carried, x, y) : std::pair<int, int>{x, y};
+        text->Draw(frame, originX, originY, textX, textY, canvasWidth, canvasHeight,
                    [&](std::wstring_view expression) { return Evaluate(*this, context, expression); });
     }
 }

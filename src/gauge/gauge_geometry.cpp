@@ -150,17 +150,35 @@ void ClearRect(PixelImage& image, const PixelRect& rect) {
     }
 }
 
-PixelRect DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth, int sizeHeight,
-                          const Transform3x3& transform, bool alpha) {
-    const int width = std::min(sizeWidth, source.width);
-    const int height = std::min(sizeHeight, source.height);
+namespace {
+
+// Whether a source pixel is written over the canvas's: the key colour of the mode is left out.
+bool Writes(uint32_t pixel, CopyMode mode) {
+    switch (mode) {
+        case CopyMode::KeyBlack:
+            return (pixel & 0x00FFFFFFu) != 0;
+        case CopyMode::KeyNearBlack:
+            return (pixel & 0x00FFFFFFu) != kKeyNearBlack;
+        case CopyMode::Alpha:
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+PixelRect DrawTransformed(PixelImage& canvas, const PixelImage& source, const PixelRect& window,
+                          const Transform3x3& transform, CopyMode mode, const DrawClip* clip) {
+    const int windowLeft = std::max(0, window.left), windowTop = std::max(0, window.top);
+    const int windowRight = std::min(window.right, source.width), windowBottom = std::min(window.bottom, source.height);
     Transform3x3 inverse;
-    if (width <= 0 || height <= 0 || !Invert(transform, inverse)) return {};
+    if (windowLeft >= windowRight || windowTop >= windowBottom || !Invert(transform, inverse)) return {};
     // Only canvas pixels within the bounds of the turned source window can map back into it; a
     // pixel of margin keeps centres on the very edge in.
     float left = float(canvas.width), top = float(canvas.height), right = 0, bottom = 0;
-    for (const auto& [x, y] : {std::pair<float, float>{0, 0}, {float(width), 0}, {0, float(height)},
-                               {float(width), float(height)}}) {
+    for (const auto& [x, y] : {std::pair<float, float>{float(windowLeft), float(windowTop)},
+                               {float(windowRight), float(windowTop)}, {float(windowLeft), float(windowBottom)},
+                               {float(windowRight), float(windowBottom)}}) {
         const auto [tx, ty] = Apply(transform, x, y);
         left = std::min(left, tx);
         right = std::max(right, tx);
@@ -175,12 +193,19 @@ PixelRect DrawTransformed(PixelImage& canvas, const PixelImage& source, int size
     for (int cy = fromY; cy < toY; ++cy) {
         for (int cx = fromX; cx < toX; ++cx) {
             const auto [sx, sy] = Apply(inverse, cx + 0.5f, cy + 0.5f);
-            if (!(sx >= 0 && sy >= 0 && sx < float(width) && sy < float(height))) continue;
+            if (!(sx >= float(windowLeft) && sy >= float(windowTop) && sx < float(windowRight) &&
+                  sy < float(windowBottom))) {
+                continue;
+            }
+            if (clip) {
+                const auto [wx, wy] = Apply(clip->toWindow, cx + 0.5f, cy + 0.5f);
+                if (!(wx >= 0 && wy >= 0 && wx < float(clip->width) && wy < float(clip->height))) continue;
+            }
             const uint32_t pixel = source.pixels[size_t(int(sy)) * size_t(source.width) + size_t(int(sx))];
             uint32_t& target = canvas.pixels[size_t(cy) * size_t(canvas.width) + size_t(cx)];
-            if (alpha) {
+            if (mode == CopyMode::Alpha) {
                 target = Blend(pixel, target);
-            } else if ((pixel & 0x00FFFFFFu) != 0) {
+            } else if (Writes(pixel, mode)) {
                 target = pixel;
             }
         }
@@ -201,16 +226,10 @@ PixelRect CopyRegion(PixelImage& target, const PixelImage& source, int x, int y,
         for (int64_t i = firstI; i < endI; ++i) {
             const uint32_t pixel = source.pixels[sy * size_t(source.width) + size_t(sourceX + i)];
             uint32_t& out = target.pixels[ty * size_t(target.width) + size_t(x + i)];
-            switch (mode) {
-                case CopyMode::KeyBlack:
-                    if ((pixel & 0x00FFFFFFu) != 0) out = pixel;
-                    break;
-                case CopyMode::KeyNearBlack:
-                    if ((pixel & 0x00FFFFFFu) != kKeyNearBlack) out = pixel;
-                    break;
-                case CopyMode::Alpha:
-                    out = Blend(pixel, out);
-                    break;
+            if (mode == CopyMode::Alpha) {
+                out = Blend(pixel, out);
+            } else if (Writes(pixel, mode)) {
+                out = pixel;
             }
         }
     }

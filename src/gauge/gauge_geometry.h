@@ -89,9 +89,18 @@ inline constexpr uint32_t kKeyNearBlack = 0x010101;  // the transparent colour o
 PixelRect CopyRegion(PixelImage& target, const PixelImage& source, int x, int y, int sourceX, int sourceY, int width,
                 int height, CopyMode mode);
 
-// Draws the source window (0, 0) .. (sizeWidth, sizeHeight) of the image onto the canvas under
-// the transform: every canvas pixel's centre is mapped back through the inverse and takes the
-// nearest source pixel. With alpha, source pixels blend by their alpha; otherwise black source
-// pixels are left out. Returns a rectangle holding every canvas pixel it may have written.
-PixelRect DrawTransformed(PixelImage& canvas, const PixelImage& source, int sizeWidth, int sizeHeight,
-                     const Transform3x3& transform, bool alpha);
+// Where a transformed drawing may write: the canvas points that `toWindow` takes into the
+// width x height rectangle from (0, 0) (a mask's rectangle, carried wherever the mask is drawn).
+struct DrawClip {
+    Transform3x3 toWindow;
+    int width;
+    int height;
+};
+
+// Draws the source window (within the source image) onto the canvas under the transform, which
+// takes source pixel coordinates to canvas coordinates: every canvas pixel's centre is mapped
+// back through the inverse and takes the nearest source pixel, blended by alpha or left out by
+// the mode's key colour; with a clip, only canvas pixels within it are written. Returns a
+// rectangle holding every canvas pixel it may have written.
+PixelRect DrawTransformed(PixelImage& canvas, const PixelImage& source, const PixelRect& window,
+                          const Transform3x3& transform, CopyMode mode, const DrawClip* clip = nullptr);

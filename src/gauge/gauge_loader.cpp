@@ -100,7 +100,11 @@ bool LoadGaugeFromFile(GaugeDocument& document, GaugeVariables& variables, const
         return false;
     }
     GaugeBudget budget;
-    return ReadGaugeDocument(*root, path, document, ProcessServices(variables, report, budget));
+    if (!ReadGaugeDocument(*root, path, document, ProcessServices(variables, report, budget))) return false;
+    if (document.dialect != GaugeDialect::Fsx || GaugeShowsAnything(document)) return true;
+    TraceMessage(L"The gauge shows nothing\n");
+    if (report) report->problems.push_back(L"the gauge shows nothing: it has no element, and no picture of its own that loads");
+    return false;
 }
 
 std::wstring DebugGaugeFolder() { return GetDirectoryPart(GetProgramPath(), false) + L"\\DebugGauge"; }

@@ -515,6 +515,13 @@ int32_t TruncateToInt32(float value) {
 
 namespace {
 
+// The canvas of a gauge read in the simulator's dialect, and what a face shrunk to fit the frame
+// keeps.
+void SetFsxCanvas(Reader& reader) {
+    SetFsxCanvas(reader.document);
+    reader.Charge(ShrunkFaceBytes(reader.document), L"its face");
+}
+
 bool ReadRoot(Reader& reader, const CXmlNode& root, const std::wstring& path) {
     GaugeDocument& document = reader.document;
     if (Is(root, L"Gauge")) {
@@ -522,7 +529,7 @@ bool ReadRoot(Reader& reader, const CXmlNode& root, const std::wstring& path) {
         document.name = name ? *name : std::wstring();
         document.folder = FolderOf(path) + L"\\1024";
         const bool read = reader.ReadOlder(root);
-        if (reader.Fsx()) SetFsxCanvas(document);
+        if (reader.Fsx()) SetFsxCanvas(reader);
         return read;
     }
     if (Is(root, L"SimBase.Document")) {
@@ -530,7 +537,7 @@ bool ReadRoot(Reader& reader, const CXmlNode& root, const std::wstring& path) {
         for (size_t i = 0; i < root.ChildCount() && !reader.budget.Exceeded(); ++i) {
             if (Is(*root.Child(i), L"SimGauge.Gauge")) reader.ReadNewerGauge(*root.Child(i));
         }
-        if (reader.Fsx()) SetFsxCanvas(document);
+        if (reader.Fsx()) SetFsxCanvas(reader);
         return true;
     }
     reader.Trace(L"Invalid Node Parsing Gauge File\n");

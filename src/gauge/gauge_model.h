@@ -104,6 +104,10 @@ struct CGaugeElement {
     // nested elements, drawn after it in the same frame, read this in place of evaluating the
     // parent's script again: a long script shared by many children is run once per frame.
     mutable bool shownInLastDraw = false;
+    // The simulator's dialect only: how the element's last draw moved what it holds from where
+    // the file places it, its own turn and slide after those of the elements it is nested in;
+    // its nested elements, drawn after it in the same frame, are carried by it.
+    mutable Transform3x3 movedInLastDraw = IdentityTransform();
 
     // One frame of the element: hidden when its parent was (shownInLastDraw), then its
     // expressions evaluated on one context (visibility, rotation, shift, selection, in that
@@ -111,7 +115,9 @@ struct CGaugeElement {
     // thread, and a gauge asking for one every frame would flood the simulator), the image turned
     // or slid on a black canvas of its own, the mask over it, and the canvas copied onto the
     // frame at the gauge's origin; then its text, if any, over the frame (so it may be black),
-    // evaluated on the same context. Draws of one document are serialised by the caller.
+    // evaluated on the same context. In the simulator's dialect the images and the text's corner
+    // are carried by the parent's movedInLastDraw (gauge/fsx_element_drawing.h). Draws of one
+    // document are serialised by the caller.
     void DrawElement(PixelImage& frame, int originX, int originY, GaugeVariables* variables) const;
     float RotationAngle(GaugeExpressionContext& context) const;                // degrees, 0 ... 360
     std::pair<float, float> ShiftOffset(GaugeExpressionContext& context) const;  // pixels
@@ -136,8 +142,15 @@ struct GaugeDocument {
     std::wstring name;
 };
 
+// Whether the gauge gives anything to draw: a background that loaded, or an element (whose
+// images, missing or not, the author is told about). In the simulator's dialect a gauge that
+// shows nothing at all is taken as not loaded, and only such a gauge: a panel icon (a picture and
+// a mouse area, no element) is drawn as it is.
+bool GaugeShowsAnything(const GaugeDocument& document);
+
 // Where the gauge's top-left corner goes in the frame: right-aligned, centred vertically. A gauge
-// without "ImageSizes" is placed by its background's size, or by its canvas when it has none.
+// without "ImageSizes" is placed by its background's size, or by its canvas when it has none; a
+// face shrunk to fit the frame (gauge/gauge_face.h) by its shrunk size.
 std::pair<int, int> GaugeFrameOrigin(const GaugeDocument& document);
 
 // What reading a gauge needs from its surroundings.

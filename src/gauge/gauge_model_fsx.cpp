@@ -7,6 +7,8 @@
 #include <tuple>
 
 #include "gauge/fsx_nonlinearity.h"
+#include "gauge/gauge_face.h"
+#include "gauge/gauge_text.h"
 #include "support/ascii_case.h"
 #include "support/xml_node.h"
 
@@ -158,4 +160,20 @@ void SetFsxCanvas(GaugeDocument& document) {
         element->canvasWidth = width;
         element->canvasHeight = height;
     }
+}
+
+size_t ShrunkFaceBytes(const GaugeDocument& document) {
+    if (!ShrunkFaceRect(document)) return 0;
+    const auto [faceWidth, faceHeight] = GaugeFaceSize(document);
+    const int64_t width = std::min<int64_t>(faceWidth, kMaximumShrunkFaceSide);
+    const int64_t height = std::min<int64_t>(faceHeight, kMaximumShrunkFaceSide);
+    size_t bytes = size_t(width * height) * sizeof(uint32_t);
+    for (const auto& element : document.elements) {
+        if (!element->text) continue;
+        const GaugeTextStyle& style = element->text->Style();
+        const int64_t onFace = std::min<int64_t>(style.width, width) * std::min<int64_t>(style.height, height);
+        const int64_t onFrame = std::min<int64_t>(style.width, kGaugeFrameWidth) * std::min<int64_t>(style.height, kGaugeFrameHeight);
+        if (onFace > onFrame) bytes += size_t(onFace - onFrame) * sizeof(uint32_t);
+    }
+    return bytes;
 }

@@ -45,3 +45,8 @@ std::pair<int32_t, int32_t> CanvasHoldingElements(const std::vector<std::unique_
 // After reading: a gauge without a background draws on its Size, or else on a canvas holding its
 // elements; every element draws on the gauge's canvas, wherever it stands in the file.
 void SetFsxCanvas(GaugeDocument& document);
+
+// What a gauge whose face is shrunk to fit the frame (gauge/gauge_face.h) keeps beyond what its
+// read charged: the face it is drawn on at its own size, and its texts, which draw on that face
+// and keep up to their boxes within it in place of within the frame. 0 for a face not shrunk.
+size_t ShrunkFaceBytes(const GaugeDocument& document);

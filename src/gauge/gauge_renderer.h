@@ -21,7 +21,8 @@ public:
     void LoadDebugGauge(GaugeVariables& variables);
     // Draws one frame over what the 320 x 240 frame holds (NewGaugeFrame, then the frames
     // before): background, elements, then the soft-button labels. A gauge without a background
-    // has its area cleared first, as nothing else would cover the frame before. Afterwards the
+    // has its area cleared first, as nothing else would cover the frame before; a face shrunk to
+    // fit the frame (gauge/gauge_face.h) covers its whole rectangle. Afterwards the
     // frame holds colours only, as a 24-bit picture would. keepGoing, when given, is asked
     // before each element: false leaves the frame half drawn and returns false.
     bool Render(PixelImage& frame, const std::function<bool()>& keepGoing = {});
@@ -29,12 +30,15 @@ public:
     GaugeDocument& Document() { return m_document; }
     void SetVariables(GaugeVariables* variables) { m_variables = variables; }
 
-    // Where the gauge's top-left corner goes: right-aligned, centred vertically. A gauge without
-    // "ImageSizes" is placed by its background's size.
+    // Where the gauge's top-left corner goes (GaugeFrameOrigin).
     std::pair<int, int> Origin() const;
 
 private:
+    // The background and the elements at the origin of the target; false when keepGoing said so.
+    bool DrawGauge(PixelImage& target, int originX, int originY, const std::function<bool()>& keepGoing);
+
     GaugeDocument m_document;
+    PixelImage m_face;  // a face shrunk to fit the frame, drawn at its own size
     GaugeVariables* m_variables = nullptr;  // not owned
     CSoftButtonLabels m_labels;
 };

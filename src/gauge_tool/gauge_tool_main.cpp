@@ -90,8 +90,8 @@ bool CanRead(const std::wstring& path) {
 }
 
 // Loads the gauge, the built-in gauge standing in when the file cannot be read or gives no element
-// (so an author always gets a frame), and says on standard error what was not loaded as written.
-// True when everything was.
+// (in the simulator's dialect: shows nothing), so an author always gets a frame, and says on
+// standard error what was not loaded as written. True when everything was.
 bool LoadOrFallBack(CGaugeRenderer& renderer, GaugeVariables& variables, const std::wstring& path,
                     GaugeDialect dialect) {
     renderer.SetVariables(&variables);
@@ -114,8 +114,11 @@ bool LoadOrFallBack(CGaugeRenderer& renderer, GaugeVariables& variables, const s
         for (const std::wstring& problem : report.problems) Note(path + L": " + problem);
     }
     noteMissingImages();
+    // In the simulator's dialect a picture without elements (a panel icon) is drawn as it is; the
+    // loader has refused a gauge that shows nothing.
+    const bool fsx = dialect == GaugeDialect::Fsx;
     const bool noElement = renderer.Document().elements.empty();
-    const bool fallBack = !read || noElement;
+    const bool fallBack = !read || (!fsx && noElement);
     if (fallBack) {
         if (read) Note(path + L": the gauge has no element");
         Note(noElement ? L"the built-in gauge is drawn in its place"

@@ -237,6 +237,25 @@ TEST_F(GaugeTool, FramesMatchTheReviewedOnes) {
         {L"fsx_fuel_0_gallons", fsx + L"\\fuel-quantity\\fuel-quantity.xml", L"--dialect fsx"},
         {L"fsx_fuel_25_gallons", fsx + L"\\fuel-quantity\\fuel-quantity.xml", L"--dialect fsx --set L:Fuel=25"},
         {L"fsx_fuel_40_gallons", fsx + L"\\fuel-quantity\\fuel-quantity.xml", L"--dialect fsx --set L:Fuel=40"},
+        // A compass card drawn north-up turns anticlockwise by the heading, and the course needle
+        // nested in it turns with it, then by the course: heading 0 (N at the lubber mark, the
+        // needle on E), heading 90 (E at the top, the needle up on it), heading 45 (the lubber
+        // mark between 3 and 6, the needle down and to the right on S).
+        {L"fsx_course_card_heading_0_course_90", fsx + L"\\course-card\\course-card.xml",
+         L"--dialect fsx --set \"A:PLANE HEADING DEGREES MAGNETIC,degrees=0\" --set L:Course=90"},
+        {L"fsx_course_card_heading_90_course_90", fsx + L"\\course-card\\course-card.xml",
+         L"--dialect fsx --set \"A:PLANE HEADING DEGREES MAGNETIC,degrees=90\" --set L:Course=90"},
+        {L"fsx_course_card_heading_45_course_180", fsx + L"\\course-card\\course-card.xml",
+         L"--dialect fsx --set \"A:PLANE HEADING DEGREES MAGNETIC,degrees=45\" --set L:Course=180"},
+        // An altitude tape sliding inside its mask's window, nested with its readout in an element
+        // placed at the window: 0 between the index marks (-100 in red below), 515 a little above
+        // 500, 1250 halfway between 1200 and 1300; the readout says the same.
+        {L"fsx_altitude_tape_0_feet", fsx + L"\\altitude-tape\\altitude-tape.xml",
+         L"--dialect fsx --set \"A:Indicated Altitude,feet=0\""},
+        {L"fsx_altitude_tape_515_feet", fsx + L"\\altitude-tape\\altitude-tape.xml",
+         L"--dialect fsx --set \"A:Indicated Altitude,feet=515\""},
+        {L"fsx_altitude_tape_1250_feet", fsx + L"\\altitude-tape\\altitude-tape.xml",
+         L"--dialect fsx --set \"A:Indicated Altitude,feet=1250\""},
         // Text in the simulator's dialect: a value with its format, and each branch of a condition.
         {L"fsx_ground_speed_8_armed", examples + L"\\ground-speed-fsx\\GroundSpeed.xml",
          L"--dialect fsx --set \"A:GPS GROUND SPEED,knots=7.6\" --set L:Arm=1"},
@@ -433,6 +452,43 @@ TEST_F(GaugeTool, WhatTheSimulatorsDialectReports) {
     EXPECT_NE(run.err.find("1024\\Needle.bmp\n"), std::string::npos) << run.err;
 }
 
+// A panel icon (a picture and a mouse area, no element) is drawn as it is in the simulator's
+// dialect; only a gauge that shows nothing at all, there, gives way to the built-in gauge. The
+// engine's own dialect still replaces any gauge without elements.
+TEST_F(GaugeTool, InTheSimulatorsDialectOnlyAGaugeThatShowsNothingGivesWay) {
+    CopyFixtures();
+    const std::string icon = "<Gauge Name=\"Icon\">\n  <Image Name=\"PICTURE\"/>\n  <Mouse><Area><Cursor Type=\"Hand\"/>"
+                             "<Click Event=\"PANEL_ID_TOGGLE\"/></Area></Mouse>\n</Gauge>\n";
+    for (const auto& [name, picture] : {std::pair{"icon.xml", "Dial.bmp"}, std::pair{"blank.xml", "Gone.bmp"}}) {
+        std::string text = icon;
+        text.replace(text.find("PICTURE"), 7, picture);
+        std::ofstream{fs::path(Folder()) / name, std::ios::binary} << text;
+    }
+    const struct {
+        const wchar_t* arguments;
+        DWORD exitCode;
+        const char* told;  // on standard error; null for nothing
+        bool builtIn;      // the frame is the built-in gauge's
+    } cases[] = {
+        {L"render icon.xml frame.png --dialect fsx", 0, nullptr, false},
+        {L"render blank.xml frame.png --dialect fsx", 1, "blank.xml: the gauge shows nothing", true},
+        {L"render icon.xml frame.png", 1, "icon.xml: the gauge has no element", true},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.arguments);
+        const std::string label = fs::path(c.arguments).string();
+        EXPECT_EQ(run.exitCode, c.exitCode) << label << "\n" << run.err;
+        if (c.told) {
+            EXPECT_NE(run.err.find(c.told), std::string::npos) << label << "\n" << run.err;
+            EXPECT_NE(run.err.find("the built-in gauge is drawn in its place"), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "") << label;
+        }
+        EXPECT_EQ(CompareFrames(Folder() + L"\\frame.png", kFrames + L"\\debug_at_rest.png").empty(), c.builtIn)
+            << label;
+    }
+}
+
 // The check's whole standard output: a line per construct the dialect does not understand, with
 // the line it stands on, and the count last; the exit code follows the count.
 TEST_F(GaugeTool, CheckListsWhatTheDialectDoesNotUnderstand) {
@@ -490,7 +546,8 @@ TEST_F(GaugeTool, CheckListsWhatTheDialectDoesNotUnderstand) {
           fsx + L"airspeed-older\\airspeed-older.xml", fsx + L"airspeed-newer\\airspeed-newer.xml",
           fsx + L"mode-selector\\mode-selector.xml", fsx + L"clock-on-size\\clock-on-size.xml",
           fsx + L"exhaust-temperature\\exhaust-temperature.xml", fsx + L"flaps-older\\flaps-older.xml",
-          fsx + L"compass-card\\compass-card.xml", fsx + L"fuel-quantity\\fuel-quantity.xml"}) {
+          fsx + L"compass-card\\compass-card.xml", fsx + L"fuel-quantity\\fuel-quantity.xml",
+          fsx + L"course-card\\course-card.xml", fsx + L"altitude-tape\\altitude-tape.xml"}) {
         const ToolRun run = RunTool(L"check \"" + gauge + L"\" --dialect fsx");
         EXPECT_EQ(run.exitCode, 0u) << fs::path(gauge).string() << "\n" << run.out;
         EXPECT_EQ(run.out, "check: 0 not understood (dialect fsx)\n") << fs::path(gauge).string();

@@ -40,23 +40,26 @@ TEST(GaugeElement, ExtremeCoordinatesDrawNothingOutsideTheCanvas) {
         {"mask, huge shift and mask pivot", 0, 0, 0, 3.0e38f, true, L"2147483647 /-/ 2147483647 *"},
     };
     for (const auto& c : cases) {
-        CGaugeElement element(16, 16);
-        element.x = c.x;
-        element.y = c.y;
-        element.hasImage = true;
-        element.image = Solid(4, 4, 0xFF0000, c.axisX, 0);
-        if (c.mask) {
-            element.hasMask = true;
-            element.mask = Solid(4, 4, 0x010101, c.maskAxisX, 0);
+        for (const GaugeDialect dialect : {GaugeDialect::Strict, GaugeDialect::Fsx}) {
+            CGaugeElement element(16, 16);
+            element.dialect = dialect;
+            element.x = c.x;
+            element.y = c.y;
+            element.hasImage = true;
+            element.image = Solid(4, 4, 0xFF0000, c.axisX, 0);
+            if (c.mask) {
+                element.hasMask = true;
+                element.mask = Solid(4, 4, 0x010101, c.maskAxisX, 0);
+            }
+            if (c.shift) {
+                element.hasShift = true;
+                element.shiftExpression = c.shift;
+            }
+            GaugeVariables variables;
+            PixelImage frame = BlankFrame();
+            element.DrawElement(frame, 300, 220, &variables);
+            EXPECT_EQ(frame.pixels, BlankFrame().pixels) << c.what << " " << int(dialect);
         }
-        if (c.shift) {
-            element.hasShift = true;
-            element.shiftExpression = c.shift;
-        }
-        GaugeVariables variables;
-        PixelImage frame = BlankFrame();
-        element.DrawElement(frame, 300, 220, &variables);
-        EXPECT_EQ(frame.pixels, BlankFrame().pixels) << c.what;
     }
 }
 

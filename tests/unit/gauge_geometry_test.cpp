@@ -87,7 +87,7 @@ TEST(GaugeGeometry, TransformsComposeInOrder) {
 TEST(GaugeGeometry, DrawingTakesNearestSourcePixelsAndLeavesOutBlack) {
     PixelImage source{2, 2, {0x00FF0000, 0x00000000, 0x0000FF00, 0x000000FF}};
     PixelImage canvas{4, 4, std::vector<uint32_t>(16, 0x00121212)};
-    DrawTransformed(canvas, source, 2, 2, TranslationTransform(1, 1), false);
+    DrawTransformed(canvas, source, {0, 0, 2, 2}, TranslationTransform(1, 1), CopyMode::KeyBlack);
     EXPECT_EQ(canvas.pixels[1 * 4 + 1], 0x00FF0000u);
     EXPECT_EQ(canvas.pixels[1 * 4 + 2], 0x00121212u);  // black source pixel left out
     EXPECT_EQ(canvas.pixels[2 * 4 + 1], 0x0000FF00u);
@@ -96,17 +96,34 @@ TEST(GaugeGeometry, DrawingTakesNearestSourcePixelsAndLeavesOutBlack) {
 
     // A half turn about the canvas centre mirrors the image in both directions.
     PixelImage turned{2, 2, std::vector<uint32_t>(4, 0)};
-    DrawTransformed(turned, source, 2, 2, RotateAbout(IdentityTransform(), 180, 1, 1), false);
+    DrawTransformed(turned, source, {0, 0, 2, 2}, RotateAbout(IdentityTransform(), 180, 1, 1), CopyMode::KeyBlack);
     EXPECT_EQ(turned.pixels[3], 0x00FF0000u);
     EXPECT_EQ(turned.pixels[0], 0x000000FFu);
 
     // A zero size draws nothing; alpha blends.
     PixelImage untouched{2, 2, std::vector<uint32_t>(4, 7)};
-    DrawTransformed(untouched, source, 0, 2, IdentityTransform(), false);
+    DrawTransformed(untouched, source, {0, 0, 0, 2}, IdentityTransform(), CopyMode::KeyBlack);
     EXPECT_EQ(untouched.pixels, std::vector<uint32_t>(4, 7));
     PixelImage half{1, 1, {0x00000000}};
-    DrawTransformed(half, PixelImage{1, 1, {0x80FF0000}}, 1, 1, IdentityTransform(), true);
+    DrawTransformed(half, PixelImage{1, 1, {0x80FF0000}}, {0, 0, 1, 1}, IdentityTransform(), CopyMode::Alpha);
     EXPECT_EQ(half.pixels[0] & 0x00FFFFFF, 0x00800000u);
+
+    // A window of the source keeps its place under the transform; a clip leaves out what falls
+    // outside its rectangle; near-black is the mask's key.
+    PixelImage windowed{4, 4, std::vector<uint32_t>(16, 0)};
+    DrawTransformed(windowed, source, {1, 1, 2, 2}, TranslationTransform(1, 1), CopyMode::KeyBlack);
+    EXPECT_EQ(windowed.pixels[2 * 4 + 2], 0x000000FFu);
+    EXPECT_EQ(windowed.pixels[1 * 4 + 1], 0u);
+    PixelImage clipped{4, 4, std::vector<uint32_t>(16, 0)};
+    const DrawClip clip{TranslationTransform(-2, -1), 2, 2};  // canvas columns 2-3, rows 1-2
+    DrawTransformed(clipped, source, {0, 0, 2, 2}, TranslationTransform(1, 1), CopyMode::KeyBlack, &clip);
+    EXPECT_EQ(clipped.pixels[1 * 4 + 1], 0u);
+    EXPECT_EQ(clipped.pixels[2 * 4 + 1], 0u);
+    EXPECT_EQ(clipped.pixels[2 * 4 + 2], 0x000000FFu);
+    PixelImage keyed{2, 1, {5, 5}};
+    DrawTransformed(keyed, PixelImage{2, 1, {kKeyNearBlack, 0}}, {0, 0, 2, 1}, IdentityTransform(),
+                    CopyMode::KeyNearBlack);
+    EXPECT_EQ(keyed.pixels, (std::vector<uint32_t>{5, 0}));
 }
 
 TEST(GaugeGeometry, CopiesClipToBothImagesAtAnyCoordinates) {

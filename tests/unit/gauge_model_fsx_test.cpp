@@ -424,6 +424,70 @@ TEST(GaugeModelFsx, SelectedCaseAndEnclosingVisibilityDraw) {
     }
 }
 
+// A nested element moves with the elements it is nested in: a parent that slides takes it along
+// (against the shift behind a mask, whose window the shift moves), one that turns takes it round
+// its pivot, and a grandparent's turn carries the parent's slide.
+TEST(GaugeModelFsx, NestedElementsAreCarriedByTheirParents) {
+    struct Motion {
+        const wchar_t* rotation;  // null for none
+        const wchar_t* shift;     // null for none; slides along x
+        bool mask;
+    };
+    const struct {
+        const char* what;
+        std::vector<Motion> enclosing;  // outermost first, each 10 pixels right of the one before
+        std::pair<float, float> centre;  // where the child's 2 x 2 image lands
+    } cases[] = {
+        {"still", {{nullptr, nullptr, false}}, {31, 21}},
+        {"parent slides", {{nullptr, L"5", false}}, {36, 21}},
+        {"parent slides behind a mask", {{nullptr, L"5", true}}, {26, 21}},
+        {"parent turns a quarter clockwise", {{L"pi 2 /", nullptr, false}}, {19, 31}},
+        {"grandparent turns, parent slides", {{L"pi 2 /", nullptr, false}, {nullptr, L"5", false}}, {19, 46}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<CGaugeElement>> elements;
+        int x = 10;
+        for (const Motion& motion : c.enclosing) {
+            auto element = std::make_unique<CGaugeElement>(64, 64);
+            element->dialect = GaugeDialect::Fsx;
+            x += 10;
+            element->x = x;
+            element->y = 20;
+            element->hasRotation = motion.rotation != nullptr;
+            element->rotationExpression = motion.rotation ? motion.rotation : L"";
+            element->hasShift = motion.shift != nullptr;
+            element->shiftExpression = motion.shift ? motion.shift : L"";
+            element->scaleY = 0;
+            element->hasMask = motion.mask;
+            if (motion.mask) element->mask = Solid(64, 64, kKeyNearBlack);
+            if (!elements.empty()) element->parent = elements.back().get();
+            elements.push_back(std::move(element));
+        }
+        CGaugeElement child(64, 64);
+        child.dialect = GaugeDialect::Fsx;
+        child.x = elements.back()->x + 10;
+        child.y = 20;
+        child.hasImage = true;
+        child.image = Solid(2, 2, 0xFF0000);
+        child.parent = elements.back().get();
+        PixelImage frame{64, 64, std::vector<uint32_t>(64 * 64, 0)};
+        for (const auto& element : elements) element->DrawElement(frame, 0, 0, nullptr);
+        child.DrawElement(frame, 0, 0, nullptr);
+        float sumX = 0, sumY = 0, count = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                if (frame.pixels[size_t(y) * 64 + size_t(x)] != 0xFF0000) continue;
+                sumX += x + 0.5f;
+                sumY += y + 0.5f;
+                ++count;
+            }
+        }
+        ASSERT_EQ(count, 4) << c.what;
+        EXPECT_NEAR(sumX / count, c.centre.first, 1.0f) << c.what;
+        EXPECT_NEAR(sumY / count, c.centre.second, 1.0f) << c.what;
+    }
+}
+
 // A parent's script runs once a frame, however many elements it holds: each of them used to run
 // it again (and keep a copy of it), so a long script with many children cost their product.
 TEST(GaugeModelFsx, AParentsVisibilityRunsOncePerFrame) {
