@@ -599,7 +599,7 @@ TEST_F(GaugeTool, ProfileListsWhatAProfileDoesNotUseAsWritten) {
     EXPECT_EQ(missing.exitCode, 1u);
     EXPECT_EQ(missing.out, "missing.xml: cannot be read; it is not used\nprofile: 1 finding\n");
 
-    for (const wchar_t* sample : {L"Nuvik-Skyliner.xml"}) {
+    for (const wchar_t* sample : {L"Nuvik-Skyliner.xml", L"Nuvik-Light.xml"}) {
         const ToolRun run =
             RunTool(L"profile \"" + WinePath(NUVIK_SOURCE_DIR) + L"\\examples\\profiles\\" + sample + L"\"");
         EXPECT_EQ(run.exitCode, 0u) << fs::path(sample).string() << "\n" << run.out;
