@@ -22,7 +22,6 @@ key colours are the built-in gauge's (make_debug_gauge_art.py), the colours the 
 also writes PNG copies to check the art by eye.
 """
 
-import argparse
 import os
 import sys
 
@@ -146,13 +145,8 @@ GAUGES = {
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description="Draws the bitmaps of the course card or the altitude tape.")
-    parser.add_argument("gauge", choices=sorted(GAUGES), help="which gauge's images")
-    parser.add_argument("out_dir", help="folder for the .bmp files (made if missing)")
-    parser.add_argument("--preview", metavar="DIR", help="also write PNG copies of the images here")
-    arguments = parser.parse_args(argv)
-    images = GAUGES[arguments.gauge]()
-    return art.write_images("make_card_and_tape_art", arguments.out_dir, images, arguments.preview)
+    return art.main_for_gauges("make_card_and_tape_art", "Draws the bitmaps of the course card or the altitude tape.",
+                               GAUGES, argv)
 
 
 if __name__ == "__main__":

@@ -500,6 +500,17 @@ def write_images(program, out_dir, images, preview=None):
     return 0
 
 
+def main_for_gauges(program, description, gauges, argv):
+    """The command line of a script that draws one of several gauges: GAUGES maps a gauge's name to
+    a function giving its images by file name."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("gauge", choices=sorted(gauges), help="which gauge's images")
+    parser.add_argument("out_dir", help="folder for the .bmp files (made if missing)")
+    parser.add_argument("--preview", metavar="DIR", help="also write PNG copies of the images here")
+    arguments = parser.parse_args(argv)
+    return write_images(program, arguments.out_dir, gauges[arguments.gauge](), arguments.preview)
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Draws the bitmaps of the built-in debug airspeed gauge.")
     parser.add_argument("out_dir", help="folder for the five .bmp files (made if missing)")

@@ -34,7 +34,6 @@ image (Airspeed.xml's Axis of Airspeed_INHG.bmp).
 also writes PNG copies to check the art by eye.
 """
 
-import argparse
 import math
 import os
 import sys
@@ -219,13 +218,8 @@ GAUGES = {
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description="Draws the bitmaps of a sample gauge.")
-    parser.add_argument("gauge", choices=sorted(GAUGES), help="which sample gauge's images")
-    parser.add_argument("out_dir", help="folder for the .bmp files (made if missing)")
-    parser.add_argument("--preview", metavar="DIR", help="also write PNG copies of the images here")
-    arguments = parser.parse_args(argv)
-    images = GAUGES[arguments.gauge]()
-    return art.write_images("make_sample_gauge_art", arguments.out_dir, images, arguments.preview)
+    return art.main_for_gauges("make_sample_gauge_art", "Draws the bitmaps of a sample gauge.",
+                               GAUGES, argv)
 
 
 if __name__ == "__main__":

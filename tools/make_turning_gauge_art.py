@@ -27,7 +27,6 @@ Every gauge places its turning image's pivot on the dial's centre: (80, 80), the
 also writes PNG copies to check the art by eye.
 """
 
-import argparse
 import math
 import os
 import sys
@@ -195,13 +194,8 @@ GAUGES = {
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description="Draws the bitmaps of one of our turning test instruments.")
-    parser.add_argument("gauge", choices=sorted(GAUGES), help="which instrument's images")
-    parser.add_argument("out_dir", help="folder for the .bmp files (made if missing)")
-    parser.add_argument("--preview", metavar="DIR", help="also write PNG copies of the images here")
-    arguments = parser.parse_args(argv)
-    return art.write_images("make_turning_gauge_art", arguments.out_dir, GAUGES[arguments.gauge](),
-                            arguments.preview)
+    return art.main_for_gauges("make_turning_gauge_art", "Draws the bitmaps of one of our turning test instruments.",
+                               GAUGES, argv)
 
 
 if __name__ == "__main__":
