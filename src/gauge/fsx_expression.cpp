@@ -143,12 +143,14 @@ private:
 
     // A write consumes the value it stores.
     void Write(const FsxToken& token) {
-        const auto value = static_cast<float>(Pop());
+        const double exact = Pop();  // a sink gets it whole: an L: variable holds a double
+        const auto value = static_cast<float>(exact);
         if (IsLetter(token.letter, L'K')) {
             if (m_context.events) m_context.events->SendEvent(token.name, value);
-        } else if (m_context.variables) {
-            m_context.variables->Set(token.letter, token.name, token.units, value);
+            return;
         }
+        if (m_context.writes) m_context.writes->WriteVariable(token.letter, token.name, token.units, exact);
+        if (m_context.variables) m_context.variables->Set(token.letter, token.name, token.units, value);
     }
 
     // Past the "}" that matches an opening already read; the rest of the text when none does.

@@ -54,6 +54,10 @@ bool GaugeVariables::IsSimulatorLetter(wchar_t letter) {
     }
 }
 
+bool GaugeVariables::IsSimulatorVariable(wchar_t letter) const {
+    return IsSimulatorLetter(letter) || (m_localsAreSimulators && (letter == L'L' || letter == L'l'));
+}
+
 const std::wstring& GaugeVariables::SimulatorKey(std::wstring_view name, std::wstring_view units) {
     m_keyBuffer.assign(name);
     m_keyBuffer += L',';
@@ -61,11 +65,19 @@ const std::wstring& GaugeVariables::SimulatorKey(std::wstring_view name, std::ws
     return m_keyBuffer;
 }
 
+std::wstring_view GaugeVariables::SimulatorName(wchar_t letter, std::wstring_view name) {
+    if (letter != L'L' && letter != L'l') return name;
+    m_nameBuffer.assign(L"L:");
+    m_nameBuffer.append(name);
+    return m_nameBuffer;
+}
+
 void GaugeVariables::Register(wchar_t letter, std::wstring_view name, std::wstring_view units) {
-    if (!IsSimulatorLetter(letter)) {
+    if (!IsSimulatorVariable(letter)) {
         m_localVariables.insert_or_assign(std::wstring(name), 0.0f);
         return;
     }
+    name = SimulatorName(letter, name);
     const std::wstring& key = SimulatorKey(name, units);
     if (m_simulatorVariables.count(key) != 0) return;
     if (m_simulator) m_simulator->AddToDataDefinition(m_definitionId, name, units, static_cast<uint32_t>(m_count));
@@ -98,8 +110,8 @@ float* GaugeVariables::FindWorkingValue(std::wstring_view name, std::wstring_vie
 }
 
 float GaugeVariables::Get(wchar_t letter, std::wstring_view name, std::wstring_view units) {
-    if (IsSimulatorLetter(letter)) {
-        const float* value = FindWorkingValue(name, units);
+    if (IsSimulatorVariable(letter)) {
+        const float* value = FindWorkingValue(SimulatorName(letter, name), units);
         return value ? *value : 0.0f;
     }
     const auto found = m_localVariables.find(name);
@@ -109,8 +121,8 @@ float GaugeVariables::Get(wchar_t letter, std::wstring_view name, std::wstring_v
 }
 
 void GaugeVariables::Set(wchar_t letter, std::wstring_view name, std::wstring_view units, float value) {
-    if (IsSimulatorLetter(letter)) {
-        if (float* working = FindWorkingValue(name, units)) *working = value;
+    if (IsSimulatorVariable(letter)) {
+        if (float* working = FindWorkingValue(SimulatorName(letter, name), units)) *working = value;
         return;
     }
     const auto found = m_localVariables.find(name);

@@ -27,11 +27,20 @@ class GaugeVariables {
 public:
     // Without a binding the registry declares nothing (a gauge evaluated with no simulator):
     // simulator variables still take their datum indices and read what ReceiveValues brings.
-    explicit GaugeVariables(IGaugeSimulatorBinding* simulator = nullptr) : m_simulator(simulator) {}
+    // Whose are the L: variables. A gauge's are its own, as they always were for our gauge pages; an
+    // aircraft profile's are the simulator's (the aircraft's own variables), declared and read
+    // like A: variables.
+    enum class LocalVariables { Gauge, Simulator };
+
+    explicit GaugeVariables(IGaugeSimulatorBinding* simulator = nullptr,
+                            LocalVariables locals = LocalVariables::Gauge)
+        : m_simulator(simulator), m_localsAreSimulators(locals == LocalVariables::Simulator) {}
 
     // The letters A, E and P, in either case, name simulator variables; all others, the space of
     // a reference without a colon included, name locals.
     static bool IsSimulatorLetter(wchar_t letter);
+    // As IsSimulatorLetter, and L too when this registry's L: variables are the simulator's.
+    bool IsSimulatorVariable(wchar_t letter) const;
 
     // Set by the page before the gauge is loaded.
     void SetDefinitionId(uint32_t definitionId) { m_definitionId = definitionId; }
@@ -73,8 +82,13 @@ private:
     // The working value of a known simulator variable, or null.
     float* FindWorkingValue(std::wstring_view name, std::wstring_view units);
     const std::wstring& SimulatorKey(std::wstring_view name, std::wstring_view units);
+    // The name the simulator knows a variable by: an L: variable's keeps its letter ("L:Name"), so
+    // that it is told apart from an A: variable of the same name and declared as the simulator
+    // wants it. Valid until the next call.
+    std::wstring_view SimulatorName(wchar_t letter, std::wstring_view name);
 
     IGaugeSimulatorBinding* m_simulator;  // not owned
+    bool m_localsAreSimulators;
     std::vector<float> m_receivedValues;  // the simulator's latest values, by datum index
     std::vector<float> m_workingValues;   // what expressions read and write, by datum index
     int32_t m_count = 0;
@@ -82,4 +96,5 @@ private:
     std::map<std::wstring, float, AsciiCaseLess> m_localVariables;
     uint32_t m_definitionId = 0;
     std::wstring m_keyBuffer;  // reused for look-ups, so reading a variable allocates nothing
+    std::wstring m_nameBuffer;  // the same for SimulatorName
 };

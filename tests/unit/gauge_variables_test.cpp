@@ -1,5 +1,8 @@
 #include "gauge/gauge_variables.h"
 
+#include "gauge/expression.h"
+#include "gauge/gauge_dialect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -156,4 +159,54 @@ TEST(GaugeVariablesWithoutSimulator, StillNumbersItsData) {
     EXPECT_TRUE(variables.ReceiveValues(block, sizeof block));
     variables.CopyReceivedToWorking();
     EXPECT_EQ(variables.Get(L'A', L"Y", L"knots"), 2.0f);
+}
+
+namespace {
+
+struct Written {
+    wchar_t letter;
+    std::wstring name;
+    std::wstring units;
+    double value;
+    bool operator==(const Written&) const = default;
+};
+
+struct RecordingWrites final : GaugeWriteSink {
+    void WriteVariable(wchar_t letter, std::wstring_view name, std::wstring_view units, double value) override {
+        written.push_back({letter, std::wstring(name), std::wstring(units), value});
+    }
+    std::vector<Written> written;
+};
+
+}  // namespace
+
+// An aircraft profile's registry: its L: variables are the aircraft's, declared with their letter
+// beside the A: ones, read from what the simulator sends; a script's writes to them (and to input
+// events) go to the simulator through the sink, and the rest of the script reads what it wrote.
+TEST(ProfileVariables, LocalVariablesAreTheSimulatorsAndWritesGoOut) {
+    RecordingBinding binding;
+    GaugeVariables variables{&binding, GaugeVariables::LocalVariables::Simulator};
+    variables.SetDefinitionId(9);
+    variables.RegisterFsxExpressionVariables(L"(L:Nuvik_AP_HDG, degrees) (A:Nuvik_AP_HDG, degrees) (B:AP_MASTER)");
+    EXPECT_EQ(binding.declared, (std::vector<Declared>{{9, L"L:Nuvik_AP_HDG", L"degrees", 0},
+                                                       {9, L"Nuvik_AP_HDG", L"degrees", 1}}));
+    const float received[] = {270.0f, 5.0f};
+    ASSERT_TRUE(variables.ReceiveValues(received, sizeof received));
+    variables.CopyReceivedToWorking();
+
+    RecordingWrites writes;
+    GaugeExpressionContext context{&variables, false, nullptr, &writes};
+    const wchar_t* script =
+        L"(L:Nuvik_AP_HDG, degrees) 1 + (>L:Nuvik_AP_HDG, degrees) (L:Nuvik_AP_HDG, degrees) "
+        L"1 (>B:AP_MASTER) 118.025 (>L:Nuvik_COM1, MHz)";
+    EXPECT_FLOAT_EQ(EvaluateGaugeExpression(GaugeDialect::Fsx, context, script), 271.0f);
+    EXPECT_EQ(writes.written, (std::vector<Written>{{L'L', L"Nuvik_AP_HDG", L"degrees", 271.0},
+                                                    {L'B', L"AP_MASTER", L"", 1.0},
+                                                    {L'L', L"Nuvik_COM1", L"MHz", 118.025}}));  // whole, not a float
+
+    // A gauge's registry keeps its L: variables to itself, as it always did.
+    RecordingBinding gaugeBinding;
+    GaugeVariables gauge{&gaugeBinding};
+    gauge.RegisterFsxExpressionVariables(L"(L:Nuvik_AP_HDG, degrees)");
+    EXPECT_TRUE(gaugeBinding.declared.empty());
 }
