@@ -87,10 +87,12 @@ int main() {
     auto timeFrames = [&](CGaugeRenderer& gauge, const char* name) {
         std::vector<double> frames;
         for (int run = 0; run < 20; ++run) gauge.Render(frame);  // labels and caches warm
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < Runs(kRuns); ++run) {
+            MarkBegin(name);
             const LONGLONG start = Now();
             gauge.Render(frame);
             frames.push_back(Microseconds(Now() - start));
+            MarkEnd(name);
         }
         Report(name, frames);
     };
