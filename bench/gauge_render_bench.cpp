@@ -1,7 +1,8 @@
 // The gauge engine under Wine, on the built-in gauge (its images from the DebugGauge folder beside
 // this program): evaluating its expressions as one frame does, and drawing one whole frame with
 // six soft-button labels, against the page's frame period of 200 ms; and one frame of the
-// ground-speed sample, a gauge in the simulator's dialect with two texts.
+// ground-speed sample, a gauge in the simulator's dialect with two texts; beside the floor of one
+// thread waking another, measured in the same run.
 #include <windows.h>
 
 #include <objbase.h>
@@ -66,6 +67,8 @@ int main() {
         binding.color = 0x00FFFFFF;
         renderer.Document().buttonBindings.push_back(binding);
     }
+
+    ReportWakeFloor(kRuns);
 
     // The expressions of one frame, timed in batches of 1000 frames' worth.
     const std::vector<std::wstring> expressions = FrameExpressions(renderer.Document());
