@@ -79,25 +79,29 @@ void MakeGaugeElement(CXmlNode& node) {
     }
 }
 
-std::vector<double> RenderFrames(BenchGaugePage& page) {
+std::vector<double> RenderFrames(BenchGaugePage& page, const char* name) {
     for (int run = 0; run < 20; ++run) page.DrawOneFrame();  // fonts and caches warm
     std::vector<double> samples;
-    for (int run = 0; run < kRenderRuns; ++run) {
+    for (int run = 0; run < Runs(kRenderRuns); ++run) {
+        MarkBegin(name);
         const LONGLONG start = HarnessNow();
         page.DrawOneFrame();
         samples.push_back(HarnessMicroseconds(HarnessNow() - start));
+        MarkEnd(name);
     }
     return samples;
 }
 
 // The render thread wakes on its own period, so a message waits for the rest of the current
-// period: each run starts at another point of it.
-std::vector<double> DataToImage(NuvikFlightPlugin& plugin, size_t variables) {
+// period: each run starts at another point of it. Counted, the window holds the render thread's
+// wakes on its period until the frame is sent.
+std::vector<double> DataToImage(NuvikFlightPlugin& plugin, size_t variables, const char* name) {
     std::vector<double> samples;
-    for (int run = 0; run < kLatencyRuns; ++run) {
+    for (int run = 0; run < Runs(kLatencyRuns); ++run) {
         Sleep(DWORD(run * 7) % kFramePeriodMs);
         const std::vector<float> block(variables, 40.0f + float(run % 2) * 150.0f);
         g_imageAt = 0;
+        MarkBegin(name);
         const LONGLONG start = HarnessNow();
         plugin.OnSimData(1, block.data(), static_cast<uint32_t>(block.size() * sizeof(float)));
         const ULONGLONG deadline = GetTickCount64() + 5000;
@@ -107,6 +111,7 @@ std::vector<double> DataToImage(NuvikFlightPlugin& plugin, size_t variables) {
             return {};
         }
         samples.push_back(HarnessMicroseconds(g_imageAt.load() - start));
+        MarkEnd(name);
     }
     return samples;
 }
@@ -175,20 +180,24 @@ int main() {
     const size_t variables = page->SimulatorVariables();
 
     ReportWakeFloor(kRenderRuns);
-    Report("gauge page: RenderFrame, built-in gauge with six labels", RenderFrames(*page));
+    const char* const render = "gauge page: RenderFrame, built-in gauge with six labels";
+    Report(render, RenderFrames(*page, render));
 
     plugin.OnSimStart();
-    std::vector<double> latency = DataToImage(plugin, variables);
-    Report("gauge page: data message to Omnidisp_SetImage, frame period 50 ms", latency);
+    const char* const toImage = "gauge page: data message to Omnidisp_SetImage, frame period 50 ms";
+    std::vector<double> latency = DataToImage(plugin, variables, toImage);
+    Report(toImage, latency);
     if (!latency.empty()) {
         std::sort(latency.begin(), latency.end());
         std::printf("gauge page: data message to Omnidisp_SetImage: median %.2f frame periods\n",
                     latency[latency.size() / 2] / 1000.0 / double(kFramePeriodMs));
     }
 
-    RunSimulator(plugin, true, "gauge page: 10 s, the simulator moves the needle in each of 60 frames/s");
-    Sleep(3 * kFramePeriodMs);  // the moving run's last data are drawn before the idle run starts
-    RunSimulator(plugin, false, "gauge page: 10 s idle, the simulator runs 60 frames/s, no value changes");
+    if (!CountingPass()) {  // processor time means nothing while the server traces every request
+        RunSimulator(plugin, true, "gauge page: 10 s, the simulator moves the needle in each of 60 frames/s");
+        Sleep(3 * kFramePeriodMs);  // the moving run's last data are drawn before the idle run starts
+        RunSimulator(plugin, false, "gauge page: 10 s idle, the simulator runs 60 frames/s, no value changes");
+    }
     plugin.OnSimStop();
     plugin.OnFinalize();
     CoUninitialize();

@@ -1,7 +1,8 @@
 // The gauge engine under Wine, on the built-in gauge (its images from the DebugGauge folder beside
 // this program): evaluating its expressions as one frame does, and drawing one whole frame with
 // six soft-button labels, against the page's frame period of 200 ms; and one frame of the
-// ground-speed sample, a gauge in the simulator's dialect with two texts.
+// ground-speed sample, a gauge in the simulator's dialect with two texts; beside the floor of one
+// thread waking another, measured in the same run.
 #include <windows.h>
 
 #include <objbase.h>
@@ -67,6 +68,8 @@ int main() {
         renderer.Document().buttonBindings.push_back(binding);
     }
 
+    ReportWakeFloor(kRuns);
+
     // The expressions of one frame, timed in batches of 1000 frames' worth.
     const std::vector<std::wstring> expressions = FrameExpressions(renderer.Document());
     std::vector<double> samples;
@@ -87,10 +90,12 @@ int main() {
     auto timeFrames = [&](CGaugeRenderer& gauge, const char* name) {
         std::vector<double> frames;
         for (int run = 0; run < 20; ++run) gauge.Render(frame);  // labels and caches warm
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < Runs(kRuns); ++run) {
+            MarkBegin(name);
             const LONGLONG start = Now();
             gauge.Render(frame);
             frames.push_back(Microseconds(Now() - start));
+            MarkEnd(name);
         }
         Report(name, frames);
     };

@@ -145,38 +145,47 @@ void AwaitReadsIdle() {
     });
 }
 
-// The time from an input report to the first client event it sends.
-std::vector<double> InputToEvent(const wchar_t* path, const std::function<std::vector<uint8_t>(int)>& reportOf,
-                                 const std::vector<uint8_t>& release) {
+// The time from an input report to the first client event it sends; counted until every read
+// thread is back in its read.
+void ReportInputToEvent(const char* name, const wchar_t* path,
+                        const std::function<std::vector<uint8_t>(int)>& reportOf, const std::vector<uint8_t>& release) {
     std::vector<double> samples;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < Runs(kRuns); ++run) {
         AwaitReadsIdle();
         Sleep(1);
         g_transmitAt = 0;
+        MarkBegin(name);
         const LONGLONG start = HarnessNow();
         virtual_panels::InjectInput(path, reportOf(run));
         Await([] { return g_transmitAt.load() != 0; });
         samples.push_back(HarnessMicroseconds(g_transmitAt.load() - start));
+        if (CountingPass()) {
+            Sleep(5);  // asking too early would take the bus's lock while the read thread wants it
+            AwaitReadsIdle();
+            MarkEnd(name);
+        }
         if (!release.empty()) virtual_panels::InjectInput(path, release);
     }
-    return samples;
+    Report(name, samples);
 }
 
 // The time from a simulation frame whose record changes for the panel to the first feature
 // report written to its device.
-std::vector<double> DataToReport(emulator::EmulatedSimulator& simulator, Kind kind,
-                                 const std::function<void(int)>& change) {
+void ReportDataToReport(const char* name, emulator::EmulatedSimulator& simulator, Kind kind,
+                        const std::function<void(int)>& change) {
     std::vector<double> samples;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < Runs(kRuns); ++run) {
         change(run);
         Sleep(1);
         g_writtenAt[kind] = 0;
+        MarkBegin(name);
         const LONGLONG start = HarnessNow();
         simulator.RunFrame();
         Await([kind] { return g_writtenAt[kind].load() != 0; });
         samples.push_back(HarnessMicroseconds(g_writtenAt[kind].load() - start));
+        MarkEnd(name);
     }
-    return samples;
+    Report(name, samples);
 }
 
 std::wstring ProgrammingFolder() {
@@ -206,32 +215,28 @@ void RunBenchmarks(BenchPlugin& plugin, emulator::EmulatedSimulator& simulator) 
 
     ReportWakeFloor(kRuns);
 
-    Report("radio: knob report to client event",
-           InputToEvent(kPaths[kRadio],
-                        [](int run) { return std::vector<uint8_t>{0, 0x01, 0x02, uint8_t(run % 2 ? 0x01 : 0x02)}; },
-                        {0, 0x01, 0x02, 0}));
-    Report("multi: trim wheel report to client event",
-           InputToEvent(kPaths[kMulti], [](int) { return std::vector<uint8_t>{0, 0x01, 0, 0x08}; }, {0, 0x01, 0, 0}));
-    Report("switch: de-ice switch report to client event",
-           InputToEvent(kPaths[kSwitch],
-                        [](int run) {
-                            return std::vector<uint8_t>{0, uint8_t(kSwitchBase1 | (run % 2 ? 0 : kSwitchDeIce)),
-                                                        kSwitchBase2, 0};
-                        },
-                        {}));
+    ReportInputToEvent(
+        "radio: knob report to client event", kPaths[kRadio],
+        [](int run) { return std::vector<uint8_t>{0, 0x01, 0x02, uint8_t(run % 2 ? 0x01 : 0x02)}; }, {0, 0x01, 0x02, 0});
+    ReportInputToEvent("multi: trim wheel report to client event", kPaths[kMulti],
+                       [](int) { return std::vector<uint8_t>{0, 0x01, 0, 0x08}; }, {0, 0x01, 0, 0});
+    ReportInputToEvent("switch: de-ice switch report to client event", kPaths[kSwitch],
+                       [](int run) {
+                           return std::vector<uint8_t>{0, uint8_t(kSwitchBase1 | (run % 2 ? 0 : kSwitchDeIce)),
+                                                       kSwitchBase2, 0};
+                       },
+                       {});
 
-    Report("radio: data message to display report", DataToReport(simulator, kRadio, [&](int run) {
-               simulator.SetVariable("NAV DME:1", run + 1);
-           }));
-    Report("multi: data message to display report", DataToReport(simulator, kMulti, [&](int run) {
-               simulator.SetVariable("AUTOPILOT ALTITUDE LOCK VAR", 1000 + 100 * (run % 50));
-           }));
-    Report("switch: data message to gear lamp report", DataToReport(simulator, kSwitch, [&](int run) {
-               simulator.SetVariable("GEAR LEFT POSITION", run % 2 ? 1.0 : 0.5);  // down, or in transit
-           }));
-    Report("backlit: data message to lamp report", DataToReport(simulator, kBacklit, [&](int run) {
-               simulator.SetVariable("ENG ON FIRE:1", run % 2 ? 0 : 1);
-           }));
+    ReportDataToReport("radio: data message to display report", simulator, kRadio,
+                       [&](int run) { simulator.SetVariable("NAV DME:1", run + 1); });
+    ReportDataToReport("multi: data message to display report", simulator, kMulti,
+                       [&](int run) { simulator.SetVariable("AUTOPILOT ALTITUDE LOCK VAR", 1000 + 100 * (run % 50)); });
+    ReportDataToReport("switch: data message to gear lamp report", simulator, kSwitch, [&](int run) {
+        simulator.SetVariable("GEAR LEFT POSITION", run % 2 ? 1.0 : 0.5);  // down, or in transit
+    });
+    ReportDataToReport("backlit: data message to lamp report", simulator, kBacklit,
+                       [&](int run) { simulator.SetVariable("ENG ON FIRE:1", run % 2 ? 0 : 1); });
+    if (CountingPass()) return;  // the lamp passes below count reports, not requests
 
     // Lamp passes that change no lamp: the same record handed over again, and records in which
     // only a value no lamp of this panel uses moves. Each waits for the record to be handled.

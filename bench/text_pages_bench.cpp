@@ -70,13 +70,15 @@ void Show(EmulatedDisplays& displays, uint32_t pageId) {
     }
 }
 
-std::vector<double> DataOnThisThread(NuvikFlightPlugin& plugin, size_t page) {
+std::vector<double> DataOnThisThread(NuvikFlightPlugin& plugin, size_t page, const char* name) {
     std::vector<double> samples;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < Runs(kRuns); ++run) {
         const std::vector<uint8_t>& record = kPages[page].records[run % 2];
         g_thirdLineAt = 0;
+        MarkBegin(name);
         const LONGLONG start = HarnessNow();
         plugin.OnSimData(PageIdOf(page), record.data(), static_cast<uint32_t>(record.size()));
+        MarkEnd(name);
         if (g_thirdLineAt.load() == 0) {
             std::printf("%s: a data message did not reach the device\n", kPages[page].name);
             return {};
@@ -87,46 +89,64 @@ std::vector<double> DataOnThisThread(NuvikFlightPlugin& plugin, size_t page) {
 }
 
 // Another thread signals that data waits; this thread, parked in its wait as the run loop is,
-// wakes and dispatches it.
-std::vector<double> DataHandedOver(NuvikFlightPlugin& plugin, size_t page) {
+// wakes and dispatches it. Counted, the window ends with this thread back in its wait.
+std::vector<double> DataHandedOver(NuvikFlightPlugin& plugin, size_t page, const char* name) {
+    const int runs = Runs(kRuns);
     HANDLE dataReady = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     HANDLE handled = CreateEventW(nullptr, FALSE, TRUE, nullptr);
     std::atomic<LONGLONG> signalledAt{0};
+    std::atomic<int> dispatched{0};
     std::thread simulator([&] {
-        for (int run = 0; run < kRuns; ++run) {
-            WaitForSingleObject(handled, INFINITE);
-            Sleep(1);  // lets the main thread reach its wait
+        for (int run = 0; run < runs; ++run) {
+            if (CountingPass()) {
+                while (dispatched.load() != run) Sleep(0);
+                Sleep(2);  // the main thread back in its wait
+                MarkBegin(name);
+            } else {
+                WaitForSingleObject(handled, INFINITE);
+                Sleep(1);  // lets the main thread reach its wait
+            }
             g_thirdLineAt = 0;
             signalledAt = HarnessNow();
             SetEvent(dataReady);
+            if (CountingPass()) {
+                while (dispatched.load() != run + 1) Sleep(0);
+                MarkEnd(name);
+            }
         }
     });
     std::vector<double> samples;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         WaitForSingleObject(dataReady, INFINITE);
         const std::vector<uint8_t>& record = kPages[page].records[run % 2];
         plugin.OnSimData(PageIdOf(page), record.data(), static_cast<uint32_t>(record.size()));
         if (g_thirdLineAt.load() != 0) samples.push_back(HarnessMicroseconds(g_thirdLineAt.load() - signalledAt.load()));
-        SetEvent(handled);
+        ++dispatched;
+        if (!CountingPass()) SetEvent(handled);
     }
     simulator.join();
     CloseHandle(handled);
     CloseHandle(dataReady);
-    if (samples.size() != size_t(kRuns)) std::printf("%s: a handed-over message did not reach the device\n", kPages[page].name);
+    if (samples.size() != size_t(runs)) std::printf("%s: a handed-over message did not reach the device\n", kPages[page].name);
     return samples;
 }
 
 // The DME page answers Select by showing the other receiver: every press sends three lines.
-std::vector<double> PressToLines(EmulatedDisplays& displays) {
+std::vector<double> PressToLines(EmulatedDisplays& displays, const char* name) {
     std::vector<double> samples;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < Runs(kRuns); ++run) {
         displays.WaitIdle();
         Sleep(1);  // lets the library's thread reach its wait
         g_thirdLineAt = 0;
+        MarkBegin(name);
         const LONGLONG start = HarnessNow();
         displays.Press(kDevice, SoftButton_Select);
         Await(g_thirdLineAt);
         samples.push_back(HarnessMicroseconds(g_thirdLineAt.load() - start));
+        if (CountingPass()) {
+            displays.WaitIdle();
+            MarkEnd(name);
+        }
     }
     displays.WaitIdle();
     return samples;
@@ -160,17 +180,18 @@ int main() {
         g_watchedPage = PageIdOf(page);
         const std::string name = "text page " + std::to_string(PageIdOf(page)) + " (" + kPages[page].name +
                                  "): data message to third line, same thread";
-        Report(name.c_str(), DataOnThisThread(plugin, page));
+        Report(name.c_str(), DataOnThisThread(plugin, page, name.c_str()));
     }
     const size_t xpndr = 3;
     Show(displays, PageIdOf(xpndr));
     g_watchedPage = PageIdOf(xpndr);
-    Report("text page 4 (Xpndr): data message handed to the waiting main thread, to third line",
-           DataHandedOver(plugin, xpndr));
+    const char* const handedOver = "text page 4 (Xpndr): data message handed to the waiting main thread, to third line";
+    Report(handedOver, DataHandedOver(plugin, xpndr, handedOver));
     const size_t dme = 2;
     Show(displays, PageIdOf(dme));
     g_watchedPage = PageIdOf(dme);
-    Report("text page 3 (Dme): soft button Select through the library's thread, to third line", PressToLines(displays));
+    const char* const press = "text page 3 (Dme): soft button Select through the library's thread, to third line";
+    Report(press, PressToLines(displays, press));
 
     plugin.OnFinalize();
     return 0;

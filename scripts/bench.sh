@@ -16,4 +16,24 @@ echo "== benchmarks"
 source "$root/scripts/wine-env.sh" "$build/win"
 trap wine_env_stop EXIT
 wine_env_start
-(cd "$build/win" && wine nuvik_bench_radio.exe </dev/null && wine nuvik_bench_panels.exe </dev/null && wine nuvik_bench_gauge_render.exe </dev/null && wine nuvik_bench_text_pages.exe </dev/null && wine nuvik_bench_gauge_page.exe </dev/null)
+out="$build/bench"
+mkdir -p "$out"
+counted=(nuvik_bench_panels nuvik_bench_text_pages nuvik_bench_gauge_page nuvik_bench_gauge_render)
+for bench in nuvik_bench_radio "${counted[@]}"; do
+  (cd "$build/win" && wine "$bench.exe" </dev/null) | tee "$out/$bench.txt"
+done
+
+# The same paths again, fewer events each, with the server tracing every request: a server of
+# its own per benchmark, so that the trace holds that run only.
+echo "== requests to the Wine server per event (a second pass, under the server's trace)"
+wineserver -k >/dev/null 2>&1 || true
+tables=()
+for bench in "${counted[@]}"; do
+  wineserver -d1 -p 2>"$out/$bench.trace" >/dev/null
+  (cd "$build/win" && NUVIK_BENCH_COUNT=1 wine "$bench.exe" </dev/null >"$out/$bench.counted.txt" 2>&1) \
+    || echo "$bench: the counting pass failed (its output: $out/$bench.counted.txt)"
+  wineserver -k >/dev/null 2>&1 || true
+  tables+=("$out/$bench.txt" "$out/$bench.trace")
+done
+python3 "$root/scripts/count_requests.py" "${tables[@]}"
+rm -f "$out"/*.trace

@@ -152,17 +152,60 @@ void ClearRect(PixelImage& image, const PixelRect& rect) {
 
 namespace {
 
-// Whether a source pixel is written over the canvas's: the key colour of the mode is left out.
-bool Writes(uint32_t pixel, CopyMode mode) {
-    switch (mode) {
-        case CopyMode::KeyBlack:
-            return (pixel & 0x00FFFFFFu) != 0;
-        case CopyMode::KeyNearBlack:
-            return (pixel & 0x00FFFFFFu) != kKeyNearBlack;
-        case CopyMode::Alpha:
-            return true;
+// The source pixel put over the target's: the key colour of the mode is left out. Without
+// branches, as a key colour's edges make the choice unpredictable pixel by pixel.
+template <CopyMode mode>
+uint32_t Put(uint32_t pixel, uint32_t target) {
+    if constexpr (mode == CopyMode::Alpha) {
+        return Blend(pixel, target);
+    } else {
+        constexpr uint32_t key = mode == CopyMode::KeyBlack ? 0 : kKeyNearBlack;
+        return (pixel & 0x00FFFFFFu) != key ? pixel : target;
     }
-    return false;
+}
+
+// One row of a copy: source and target are always different images.
+template <CopyMode mode>
+void CopyRow(uint32_t* __restrict out, const uint32_t* __restrict in, size_t count) {
+    for (size_t i = 0; i < count; ++i) out[i] = Put<mode>(in[i], out[i]);
+}
+
+template <CopyMode mode>
+void CopyRows(PixelImage& target, const PixelImage& source, int64_t x, int64_t y, int64_t sourceX, int64_t sourceY,
+              int64_t firstI, int64_t endI, int64_t firstJ, int64_t endJ) {
+    for (int64_t j = firstJ; j < endJ; ++j) {
+        const uint32_t* in =
+            source.pixels.data() + size_t(sourceY + j) * size_t(source.width) + size_t(sourceX + firstI);
+        uint32_t* out = target.pixels.data() + size_t(y + j) * size_t(target.width) + size_t(x + firstI);
+        CopyRow<mode>(out, in, size_t(endI - firstI));
+    }
+}
+
+// Every canvas pixel of the rectangle whose centre maps back into the source window takes the
+// nearest source pixel. A centre's source point is Apply's, with the row's share computed once:
+// the products and the order of the sums are the same, so the same pixels are chosen.
+template <CopyMode mode>
+void DrawTransformedRows(PixelImage& canvas, const PixelImage& source, const PixelRect& window,
+                         const Transform3x3& inverse, const DrawClip* clip, int fromX, int fromY, int toX, int toY) {
+    const float windowLeft = float(window.left), windowTop = float(window.top);
+    const float windowRight = float(window.right), windowBottom = float(window.bottom);
+    for (int cy = fromY; cy < toY; ++cy) {
+        const float py = cy + 0.5f;
+        const float rowX = py * inverse.m[1][0], rowY = py * inverse.m[1][1];
+        uint32_t* row = canvas.pixels.data() + size_t(cy) * size_t(canvas.width);
+        for (int cx = fromX; cx < toX; ++cx) {
+            const float px = cx + 0.5f;
+            const float sx = px * inverse.m[0][0] + rowX + inverse.m[2][0];
+            const float sy = px * inverse.m[0][1] + rowY + inverse.m[2][1];
+            if (!(sx >= windowLeft && sy >= windowTop && sx < windowRight && sy < windowBottom)) continue;
+            if (clip) {
+                const auto [wx, wy] = Apply(clip->toWindow, px, py);
+                if (!(wx >= 0 && wy >= 0 && wx < float(clip->width) && wy < float(clip->height))) continue;
+            }
+            const uint32_t pixel = source.pixels[size_t(int(sy)) * size_t(source.width) + size_t(int(sx))];
+            row[cx] = Put<mode>(pixel, row[cx]);
+        }
+    }
 }
 
 }  // namespace
@@ -190,25 +233,17 @@ PixelRect DrawTransformed(PixelImage& canvas, const PixelImage& source, const Pi
     const int fromY = std::max(0, int(std::max(-1.0f, top)) - 1);
     const int toX = std::min(canvas.width, int(std::min(float(canvas.width), right)) + 2);
     const int toY = std::min(canvas.height, int(std::min(float(canvas.height), bottom)) + 2);
-    for (int cy = fromY; cy < toY; ++cy) {
-        for (int cx = fromX; cx < toX; ++cx) {
-            const auto [sx, sy] = Apply(inverse, cx + 0.5f, cy + 0.5f);
-            if (!(sx >= float(windowLeft) && sy >= float(windowTop) && sx < float(windowRight) &&
-                  sy < float(windowBottom))) {
-                continue;
-            }
-            if (clip) {
-                const auto [wx, wy] = Apply(clip->toWindow, cx + 0.5f, cy + 0.5f);
-                if (!(wx >= 0 && wy >= 0 && wx < float(clip->width) && wy < float(clip->height))) continue;
-            }
-            const uint32_t pixel = source.pixels[size_t(int(sy)) * size_t(source.width) + size_t(int(sx))];
-            uint32_t& target = canvas.pixels[size_t(cy) * size_t(canvas.width) + size_t(cx)];
-            if (mode == CopyMode::Alpha) {
-                target = Blend(pixel, target);
-            } else if (Writes(pixel, mode)) {
-                target = pixel;
-            }
-        }
+    const PixelRect clipped = {windowLeft, windowTop, windowRight, windowBottom};
+    switch (mode) {
+        case CopyMode::KeyBlack:
+            DrawTransformedRows<CopyMode::KeyBlack>(canvas, source, clipped, inverse, clip, fromX, fromY, toX, toY);
+            break;
+        case CopyMode::KeyNearBlack:
+            DrawTransformedRows<CopyMode::KeyNearBlack>(canvas, source, clipped, inverse, clip, fromX, fromY, toX, toY);
+            break;
+        case CopyMode::Alpha:
+            DrawTransformedRows<CopyMode::Alpha>(canvas, source, clipped, inverse, clip, fromX, fromY, toX, toY);
+            break;
     }
     return {fromX, fromY, toX, toY};
 }
@@ -221,18 +256,17 @@ PixelRect CopyRegion(PixelImage& target, const PixelImage& source, int x, int y,
     const int64_t endI = std::min<int64_t>({width, int64_t(source.width) - sourceX, int64_t(target.width) - x});
     const int64_t firstJ = std::max<int64_t>({0, -int64_t(sourceY), -int64_t(y)});
     const int64_t endJ = std::min<int64_t>({height, int64_t(source.height) - sourceY, int64_t(target.height) - y});
-    for (int64_t j = firstJ; j < endJ; ++j) {
-        const size_t sy = size_t(sourceY + j), ty = size_t(y + j);
-        for (int64_t i = firstI; i < endI; ++i) {
-            const uint32_t pixel = source.pixels[sy * size_t(source.width) + size_t(sourceX + i)];
-            uint32_t& out = target.pixels[ty * size_t(target.width) + size_t(x + i)];
-            if (mode == CopyMode::Alpha) {
-                out = Blend(pixel, out);
-            } else if (Writes(pixel, mode)) {
-                out = pixel;
-            }
-        }
-    }
     if (firstI >= endI || firstJ >= endJ) return {};
+    switch (mode) {
+        case CopyMode::KeyBlack:
+            CopyRows<CopyMode::KeyBlack>(target, source, x, y, sourceX, sourceY, firstI, endI, firstJ, endJ);
+            break;
+        case CopyMode::KeyNearBlack:
+            CopyRows<CopyMode::KeyNearBlack>(target, source, x, y, sourceX, sourceY, firstI, endI, firstJ, endJ);
+            break;
+        case CopyMode::Alpha:
+            CopyRows<CopyMode::Alpha>(target, source, x, y, sourceX, sourceY, firstI, endI, firstJ, endJ);
+            break;
+    }
     return {int(x + firstI), int(y + firstJ), int(x + endI), int(y + endJ)};
 }
