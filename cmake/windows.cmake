@@ -8,6 +8,7 @@ add_library(nuvik_win STATIC
   src/host/simconnect_binding.cpp
   src/host/simconnect_context.cpp
   src/host/sim_connect.cpp
+  src/host/profile_action_sender.cpp
   src/installer/command_line.cpp
   src/support/simulator_folders.cpp
   src/installer/plugin_installer.cpp
@@ -335,6 +336,7 @@ add_dependencies(nuvik_exe_tests OmnidispEmulator NuvikPanelsEmulator nuvik_test
 # --- gauge expressions and variables ---
 target_sources(nuvik_win PRIVATE src/gauge/gauge_simconnect.cpp)
 target_sources(nuvik_integration_tests PRIVATE tests/integration/gauge_simconnect_test.cpp)
+target_sources(nuvik_integration_tests PRIVATE tests/integration/profile_action_sender_test.cpp)
 # --- end of gauge expressions and variables ---
 
 # --- text pages of the joystick's display ---

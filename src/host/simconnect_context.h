@@ -27,6 +27,10 @@ public:
     // simulator refuses still gets a fresh id, but is not remembered, so it is tried again.
     uint32_t MapClientEvent(const char* name);
 
+    // A client event id of its own, for a caller that maps it itself (the profiles' events, mapped
+    // from whichever thread first sends one); safe from any thread.
+    uint32_t NewClientEventId() { return ++m_lastClientEventId; }
+
     // Notification group 3 at the highest priority.
     HRESULT SetGroupPriority();
 
