@@ -412,4 +412,11 @@ target_include_directories(nuvik_bench_gauge_page PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_gauge_page PRIVATE nuvik_display_emulator nuvik_sim_emulator nuvik_win)
 add_dependencies(nuvik_bench_gauge_page nuvik_gauge_art)
 nuvik_warnings(nuvik_bench_gauge_page)
+# The whole cockpit at once: processor time busy and idle.
+add_executable(nuvik_bench_cockpit bench/cockpit_bench.cpp)
+target_include_directories(nuvik_bench_cockpit PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_bench_cockpit PRIVATE nuvik_display_emulator nuvik_virtual_panels nuvik_sim_emulator
+  nuvik_win)
+add_dependencies(nuvik_bench_cockpit nuvik_gauge_art)
+nuvik_warnings(nuvik_bench_cockpit)
 # --- end of gauge page under load ---

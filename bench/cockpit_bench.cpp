@@ -1,0 +1,191 @@
+// The whole cockpit at once under Wine, in one add-on running its own message loop against the
+// stand-ins in-process: two text pages on the joystick's display, two gauge pages on two gauge
+// panels, one panel of each kind, and the simulator sending every record 60 times a second. It
+// reports the processor time as a share of one core over 10 s with values changing in every
+// frame, then over 10 s with nothing changing: for the whole process, and for the process without
+// the thread that plays the simulator (its frames are the stand-in's work, not ours).
+#include <objbase.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "bench/harness.h"
+#include "display/omnidisp_api.h"
+#include "emulator/display/emulated_displays.h"
+#include "emulator/panels/virtual_backlit_panel.h"
+#include "emulator/panels/virtual_multi_panel.h"
+#include "emulator/panels/virtual_panels.h"
+#include "emulator/panels/virtual_switch_panel.h"
+#include "emulator/simulator/simconnect_emulator_table.h"
+#include "panels/panel_ids.h"
+#include "plugin/nuvik_flight_plugin.h"
+#include "support/path_rules.h"
+#include "support/simulator_folders.h"
+
+namespace {
+
+constexpr int kSeconds = 10;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+const wchar_t* const kPaths[] = {
+    L"\\\\?\\hid#vid_f3a1&pid_5201#cockpit-radio#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+    L"\\\\?\\hid#vid_f3a1&pid_5202#cockpit-multi#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+    L"\\\\?\\hid#vid_f3a1&pid_5203#cockpit-switch#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+    L"\\\\?\\hid#vid_f3a1&pid_5204#cockpit-backlit#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+};
+
+// What reached the devices, so that a run shows the cockpit was live (and, idle, that it rested).
+std::atomic<int> g_images{0}, g_strings{0}, g_reports{0};
+
+HRESULT WINAPI CountedSetImage(OmnidispDevice device, DWORD page, DWORD index, DWORD size, const BYTE* pixels) {
+    ++g_images;
+    return EmulatedOmnidispTable().Omnidisp_SetImage(device, page, index, size, pixels);
+}
+
+HRESULT WINAPI CountedSetString(OmnidispDevice device, DWORD page, DWORD index, DWORD size, const wchar_t* text) {
+    ++g_strings;
+    return EmulatedOmnidispTable().Omnidisp_SetString(device, page, index, size, text);
+}
+
+BOOLEAN WINAPI CountedSetFeature(HANDLE device, PVOID buffer, ULONG length) {
+    ++g_reports;
+    return virtual_panels::Table().HidD_SetFeature(device, buffer, length);
+}
+
+class CockpitPlugin : public NuvikFlightPlugin {
+public:
+    std::function<void()> afterInitialize;
+    bool OnInitialize() override {
+        const bool result = NuvikFlightPlugin::OnInitialize();
+        afterInitialize();
+        return result;
+    }
+};
+
+double Ms(const FILETIME& t) { return double((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4; }
+
+double ProcessMs() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    return Ms(kernel) + Ms(user);
+}
+
+double ThisThreadMs() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    return Ms(kernel) + Ms(user);
+}
+
+// The pages: two of the joystick's text pages, and the two sample airspeed gauges, the second
+// shown on the second gauge panel.
+void WritePages(const std::wstring& folder) {
+    const std::wstring gauges = GetDirectoryPart(GetProgramPath(), true) + L"Gauges\\";
+    const std::wstring text = L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Pages>\n  <Talvo>\n"
+                              L"    <ComNav Radio1=\"Yes\"/>\n    <Autopilot/>\n  </Talvo>\n  <Gauge File=\"" +
+                              gauges + L"airspeed-newer\\Airspeed.xml\" Timeout=\"100\"/>\n  <Gauge CabFile=\"" + gauges +
+                              L"sample-gauge.cab\" File=\"Airspeed.xml\" Timeout=\"100\"/>\n</Pages>\n";
+    std::string utf8(size_t(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), int(utf8.size()), nullptr, nullptr);
+    utf8.pop_back();  // the terminating zero
+    std::ofstream((folder + L"\\PluginPages.xml").c_str(), std::ios::binary) << utf8;
+}
+
+void PlugPanels() {
+    const PanelUsbIds& ids = GetPanelUsbIds();
+    virtual_panels::Plug({kPaths[0], ids.vendorId, ids.radioProductId, L"R", 4, 23});
+    virtual_panels::SetFeatureState(kPaths[0], {0, 0x01, 0x02, 0});
+    virtual_panels::Plug(VirtualMultiPanel(kPaths[1]));
+    virtual_panels::SetFeatureState(kPaths[1], {0, 0x01, 0, 0});
+    virtual_panels::Plug(VirtualSwitchPanel(kPaths[2]));
+    virtual_panels::Plug(VirtualBacklitPanel(kPaths[3], L"BL-C"));
+}
+
+// kSeconds of the simulator's frames, each dispatched by the add-on's own loop; with `moving`,
+// a value of every panel's record and of every page changes in each frame.
+void Fly(emulator::EmulatedSimulator& sim, bool moving, const char* name) {
+    const int frames = kSeconds * 60;
+    const int images = g_images, strings = g_strings, reports = g_reports;
+    const double processBefore = ProcessMs();
+    const double simulatorBefore = ThisThreadMs();
+    const LONGLONG start = HarnessNow();
+    for (int frame = 0; frame < frames; ++frame) {
+        if (moving) {
+            const double step = frame % 100;
+            sim.SetVariable("COM ACTIVE FREQUENCY:1", 118.0 + step * 0.025);         // radio, text page 1
+            sim.SetVariable("AUTOPILOT ALTITUDE LOCK VAR", 1000 + 100 * step);        // multi, text page 2
+            sim.SetVariable("AIRSPEED INDICATED", 40 + step);                         // both gauges
+            sim.SetVariable("AIRSPEED SELECT INDICATED OR TRUE", 40 + step);
+            sim.SetVariable("GEAR LEFT POSITION", frame % 2 ? 1.0 : 0.5);             // switch panel's lamps
+            sim.SetVariable("ENG ON FIRE:1", frame % 2);                               // backlit panel
+        }
+        sim.RunFrame();
+        const double due = (frame + 1) * kFrameMs * 1000.0;
+        const double now = HarnessMicroseconds(HarnessNow() - start);
+        if (due > now) Sleep(DWORD((due - now) / 1000.0));
+    }
+    const double wallMs = HarnessMicroseconds(HarnessNow() - start) / 1000.0;
+    const double process = ProcessMs() - processBefore;
+    const double simulator = ThisThreadMs() - simulatorBefore;
+    std::printf("%s: %.2f%% of one core for the process, %.2f%% without the simulator's own thread "
+                "(%.0f ms and %.0f ms over %.1f s); %d gauge frames, %d text lines, %d panel reports sent\n",
+                name, 100.0 * process / wallMs, 100.0 * (process - simulator) / wallMs, process, process - simulator,
+                wallMs / 1000.0, g_images - images, g_strings - strings, g_reports - reports);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // as the process entry does
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"nuvik-cockpit-bench";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    WritePages(folder);
+    SetCurrentDirectoryW(folder.c_str());
+
+    SetSimConnectTable(EmulatedSimConnectTable());
+    HidTable hid = virtual_panels::Table();
+    hid.HidD_SetFeature = CountedSetFeature;
+    SetHidTable(hid);
+    OmnidispTable omnidisp = EmulatedOmnidispTable();
+    omnidisp.Omnidisp_SetImage = CountedSetImage;
+    omnidisp.Omnidisp_SetString = CountedSetString;
+    SetOmnidispTable(omnidisp);
+    EmulatedDisplays& displays = TheEmulatedDisplays();
+    displays.Plug("text1", DisplayKind::Text);
+    displays.Plug("gauge1", DisplayKind::Gauge);
+    displays.Plug("gauge2", DisplayKind::Gauge);
+    PlugPanels();
+    emulator::EmulatedSimulator& sim = TheEmulatedSimulator();
+    sim.SetRunning(true);
+
+    CockpitPlugin plugin;
+    std::thread driver;
+    plugin.afterInitialize = [&] {
+        if (!IsDisplayServiceRunning()) plugin.InitializeOmnidisp();  // no display service under Wine
+        driver = std::thread([&] {
+            displays.PageNext("gauge2");  // the second gauge page on the second panel
+            sim.SendSystemEvent("SimStart");
+            Sleep(500);  // set-up done: records requested, pages drawn once
+            Fly(sim, true, "cockpit: 10 s, every record and page changing in each of 60 frames/s");
+            Sleep(500);
+            Fly(sim, false, "cockpit: 10 s idle, the simulator runs 60 frames/s, no value changes");
+            sim.SendQuit();
+        });
+    };
+    plugin.Run(GetModuleHandleW(nullptr));
+    driver.join();
+
+    DeleteFileW((folder + L"\\PluginPages.xml").c_str());
+    SetCurrentDirectoryW(temp);
+    RemoveDirectoryW(folder.c_str());
+    CoUninitialize();
+    return 0;
+}
