@@ -8,6 +8,10 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -139,6 +143,49 @@ void Fly(emulator::EmulatedSimulator& sim, bool moving, const char* name) {
     std::fflush(stdout);
 }
 
+// The process's memory as the cockpit stands: what it has committed for itself, and of that what
+// its heaps hold in blocks in use (our allocations, the runtime's and the stand-ins').
+void ReportMemory(const char* when) {
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    // Committed private memory, walked region by region: the counters' own figure is not kept by
+    // every system this runs on.
+    double committed = 0;
+    MEMORY_BASIC_INFORMATION region = {};
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) committed += double(region.RegionSize);
+        if (region.RegionSize == 0) break;
+    }
+    HANDLE heaps[64];
+    const DWORD heapCount = std::min<DWORD>(GetProcessHeaps(64, heaps), 64);
+    double inUse = 0;
+    for (DWORD i = 0; i < heapCount; ++i) {
+        if (!HeapLock(heaps[i])) continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heaps[i], &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) inUse += entry.cbData;
+        }
+        HeapUnlock(heaps[i]);
+    }
+    int threads = 0;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot != INVALID_HANDLE_VALUE) {
+        THREADENTRY32 thread = {};
+        thread.dwSize = sizeof thread;
+        for (BOOL more = Thread32First(snapshot, &thread); more; more = Thread32Next(snapshot, &thread)) {
+            threads += thread.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+        }
+        CloseHandle(snapshot);
+    }
+    std::printf("cockpit memory %s: %.1f MB committed by the process, %.1f MB in heap blocks in use (%lu heaps), "
+                "%d threads, peak working set %.1f MB\n",
+                when, committed / 1048576.0, inUse / 1048576.0, static_cast<unsigned long>(heapCount), threads,
+                counters.PeakWorkingSetSize / 1048576.0);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main() {
@@ -174,7 +221,9 @@ int main() {
             displays.PageNext("gauge2");  // the second gauge page on the second panel
             sim.SendSystemEvent("SimStart");
             Sleep(500);  // set-up done: records requested, pages drawn once
+            ReportMemory("after set-up");
             Fly(sim, true, "cockpit: 10 s, every record and page changing in each of 60 frames/s");
+            ReportMemory("after the busy run");
             Sleep(500);
             Fly(sim, false, "cockpit: 10 s idle, the simulator runs 60 frames/s, no value changes");
             sim.SendQuit();

@@ -416,7 +416,7 @@ nuvik_warnings(nuvik_bench_gauge_page)
 add_executable(nuvik_bench_cockpit bench/cockpit_bench.cpp)
 target_include_directories(nuvik_bench_cockpit PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_cockpit PRIVATE nuvik_display_emulator nuvik_virtual_panels nuvik_sim_emulator
-  nuvik_win)
+  nuvik_win psapi)
 add_dependencies(nuvik_bench_cockpit nuvik_gauge_art)
 nuvik_warnings(nuvik_bench_cockpit)
 # --- end of gauge page under load ---
