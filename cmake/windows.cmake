@@ -29,6 +29,10 @@ add_library(nuvik_win STATIC
   src/plugin/display_devices.cpp
   src/plugin/gauge_assignments.cpp
   src/plugin/page_setup.cpp
+  src/plugin/aircraft_profiles.cpp
+  src/plugin/folder_watch.cpp
+  src/plugin/profile_folders.cpp
+  src/plugin/profile_library.cpp
 )
 target_include_directories(nuvik_win PUBLIC src)
 target_link_libraries(nuvik_win PUBLIC nuvik_core ${NUVIK_WIN_LIBS})
