@@ -194,6 +194,8 @@ add_executable(nuvik_integration_tests
   tests/integration/simconnect_context_test.cpp
   tests/integration/run_loop_test.cpp
   tests/integration/plugin_test.cpp
+  tests/integration/aircraft_profiles_test.cpp
+  tests/support/temp_folder.cpp
   tests/integration/simulator_folders_test.cpp
   tests/integration/radio_panel_test.cpp
   tests/integration/multi_panel_test.cpp
