@@ -1,10 +1,12 @@
 # The Windows package: a start-here README.txt, the two programs stripped, the built-in gauge's
-# images, the sample gauges and configuration, the user documentation and the licence, in one zip. Emulator libraries
+# images, the sample gauges, configuration and aircraft profiles, the user documentation and the licence, in one zip. Emulator libraries
 # (SimConnect.dll, Omnidisp.dll, NuvikPanels.dll) never go in: users have the real ones.
 set(NUVIK_DIST_DIR ${CMAKE_BINARY_DIR}/dist CACHE PATH "Folder the package zip is written to")
 set(NUVIK_PACKAGE_ZIP ${NUVIK_DIST_DIR}/NuvikFlightSimX-${PROJECT_VERSION}-win64.zip)
-set(NUVIK_USER_DOCS installing configuring gauges troubleshooting)
+set(NUVIK_USER_DOCS installing configuring gauges profiles troubleshooting)
 list(TRANSFORM NUVIK_USER_DOCS REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/docs/\\1.md" OUTPUT_VARIABLE user_doc_files)
+# The shipped aircraft profiles, beside the program where the add-on looks for them.
+file(GLOB sample_profile_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/profiles/*.xml)
 set(package_entries
   --exe $<TARGET_FILE:NuvikFlightSimX>=NuvikFlightSimX.exe
   --exe $<TARGET_FILE:NuvikGaugeTool>=NuvikGaugeTool.exe
@@ -12,6 +14,7 @@ set(package_entries
   --add ${NUVIK_SAMPLE_GAUGES}=Gauges
   --add ${CMAKE_SOURCE_DIR}/examples/PluginPages.xml=PluginPages.xml
   --add ${CMAKE_SOURCE_DIR}/examples/TesraProgramming.xml=TesraProgramming.xml
+  --add ${CMAKE_SOURCE_DIR}/examples/profiles=Profiles
   --add ${CMAKE_SOURCE_DIR}/LICENSE=LICENSE
   --add ${CMAKE_SOURCE_DIR}/packaging/README.txt=README.txt)
 foreach(doc ${user_doc_files})
@@ -23,7 +26,8 @@ add_custom_command(OUTPUT ${NUVIK_PACKAGE_ZIP}
           --out ${NUVIK_PACKAGE_ZIP} ${package_entries}
   DEPENDS NuvikFlightSimX NuvikGaugeTool nuvik_sample_gauges ${debug_gauge_files}
           ${NUVIK_SAMPLE_GAUGES}/sample-gauge.cab ${CMAKE_SOURCE_DIR}/examples/PluginPages.xml
-          ${CMAKE_SOURCE_DIR}/examples/TesraProgramming.xml ${CMAKE_SOURCE_DIR}/LICENSE ${user_doc_files}
+          ${CMAKE_SOURCE_DIR}/examples/TesraProgramming.xml ${sample_profile_files} ${CMAKE_SOURCE_DIR}/LICENSE
+          ${user_doc_files}
           ${CMAKE_SOURCE_DIR}/packaging/README.txt
           ${CMAKE_SOURCE_DIR}/tools/make_package_zip.py
   COMMENT "Packing ${NUVIK_PACKAGE_ZIP}")

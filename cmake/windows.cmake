@@ -30,6 +30,10 @@ add_library(nuvik_win STATIC
   src/plugin/display_devices.cpp
   src/plugin/gauge_assignments.cpp
   src/plugin/page_setup.cpp
+  src/plugin/aircraft_profiles.cpp
+  src/plugin/folder_watch.cpp
+  src/plugin/profile_folders.cpp
+  src/plugin/profile_library.cpp
 )
 target_include_directories(nuvik_win PUBLIC src)
 target_link_libraries(nuvik_win PUBLIC nuvik_core ${NUVIK_WIN_LIBS})
@@ -191,6 +195,8 @@ add_executable(nuvik_integration_tests
   tests/integration/simconnect_context_test.cpp
   tests/integration/run_loop_test.cpp
   tests/integration/plugin_test.cpp
+  tests/integration/aircraft_profiles_test.cpp
+  tests/support/temp_folder.cpp
   tests/integration/simulator_folders_test.cpp
   tests/integration/radio_panel_test.cpp
   tests/integration/multi_panel_test.cpp

@@ -1,6 +1,7 @@
 #include "host/sim_connect.h"
 
 #include <cstring>
+#include <string>
 
 #include "host/quit_event.h"
 #include "host/simconnect_context.h"
@@ -53,6 +54,8 @@ bool ISimConnect::InitSimConnect() {
         {SimStop, "SimStop", L"ISimConnect::InitSimConnect - SimConnect_SubscribeToSystemEvent(Stop)"},
         {SimPaused, "Paused", L"ISimConnect::InitSimConnect - SimConnect_SubscribeToSystemEvent(Paused)"},
         {SimUnpaused, "Unpaused", L"ISimConnect::InitSimConnect - SimConnect_SubscribeToSystemEvent(Unpaused)"},
+        {AircraftLoaded, "AircraftLoaded",
+         L"ISimConnect::InitSimConnect - SimConnect_SubscribeToSystemEvent(AircraftLoaded)"},
     };
     for (const Subscription& subscription : kSubscriptions) {
         result = sim.SimConnect_SubscribeToSystemEvent(context.hSimConnect, subscription.id, subscription.name);
@@ -240,6 +243,25 @@ void ISimConnect::DispatchMessageRecord(const SIMCONNECT_RECV& message, DWORD si
                 default:  // client events of group 3 come back here too
                     break;
             }
+            break;
+        }
+        case SIMCONNECT_RECV_ID_EVENT_FILENAME: {
+            SIMCONNECT_RECV_EVENT_FILENAME event;
+            if (!ReadLayout(message, size, event) || event.event.uEventID != AircraftLoaded) break;
+            // The simulator fills the name's field; a name without its end is cut at the field's end.
+            const std::string file(event.szFileName, strnlen(event.szFileName, sizeof event.szFileName));
+            OnAircraftLoaded(file.c_str());
+            break;
+        }
+        case SIMCONNECT_RECV_ID_ENUMERATE_INPUT_EVENTS:
+            OnInputEventPage(reinterpret_cast<const uint8_t*>(&message), size);
+            break;
+        case SIMCONNECT_RECV_ID_EXCEPTION: {
+            SIMCONNECT_RECV_EXCEPTION exception;
+            if (!ReadLayout(message, size, exception)) break;
+            TraceMessage(L"ISimConnect::OnSimConnectData(): SIMCONNECT_RECV_ID_EXCEPTION: %u (send id %u, index %u)\n",
+                         static_cast<unsigned>(exception.dwException), static_cast<unsigned>(exception.dwSendID),
+                         static_cast<unsigned>(exception.dwIndex));
             break;
         }
         case SIMCONNECT_RECV_ID_SIMOBJECT_DATA: {

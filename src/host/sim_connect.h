@@ -22,6 +22,10 @@ public:
     virtual void OnSimStop() = 0;
     virtual void OnSimData(uint32_t requestId, const void* data, uint32_t size) = 0;
     virtual bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;  // true = handled
+    // The simulator loaded an aircraft: its file, as the simulator names it (never null).
+    virtual void OnAircraftLoaded(const char* aircraftFile) = 0;
+    // One page of the user aircraft's input events, the whole message as it came.
+    virtual void OnInputEventPage(const uint8_t* message, uint32_t size) = 0;
 
     // Returns when the add-on ends; false on every path, an orderly shutdown included.
     bool Run(HINSTANCE moduleInstance);

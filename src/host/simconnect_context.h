@@ -10,8 +10,9 @@
 #include "host/event_name_table.h"
 #include "host/simconnect_api.h"
 
-// Fixed ids: system events 1-4, the notification group of every client event.
-enum SimEvents : DWORD { SimStart = 1, SimStop = 2, SimPaused = 3, SimUnpaused = 4 };
+// Fixed ids: system events 1-4, the notification group of every client event. The aircraft
+// change lies far beyond the client events, whose ids count up from 5 and share its range.
+enum SimEvents : DWORD { SimStart = 1, SimStop = 2, SimPaused = 3, SimUnpaused = 4, AircraftLoaded = 0x10000 };
 inline constexpr DWORD kClientEventGroup = 3;
 
 class SimConnectContext {

@@ -77,10 +77,14 @@ bool NuvikFlightPlugin::OnInitialize() {
         TraceMessage(L"NuvikFlightPlugin::OnInitialize::InitializePages() failed\n");
     } else if (!InitializePanels(&nextPageId)) {
         TraceMessage(L"NuvikFlightPlugin::OnInitialize::InitializePanels() failed\n");
-    } else if (IsDisplayServiceRunning() && !InitializeOmnidisp()) {
-        TraceMessage(L"NuvikFlightPlugin::OnInitialize::InitializeOmnidisp() failed\n");
     } else {
-        result = true;
+        InitializeAircraft();
+        InitializeProfiles();
+        if (IsDisplayServiceRunning() && !InitializeOmnidisp()) {
+            TraceMessage(L"NuvikFlightPlugin::OnInitialize::InitializeOmnidisp() failed\n");
+        } else {
+            result = true;
+        }
     }
     TraceBool(L"NuvikFlightPlugin::OnInitialize\n", result);
     return result;
@@ -88,6 +92,7 @@ bool NuvikFlightPlugin::OnInitialize() {
 
 void NuvikFlightPlugin::OnFinalize() {
     TraceMessage(L"CNuvikFlightSimX::OnFinalize\n");
+    FinalizeProfiles();
     // Whether the service runs now does not matter: a library that was initialised is closed
     // before the pages go, so no callback can reach a deleted page.
     if (m_displayInitialized) FinalizeOmnidisp();
@@ -113,6 +118,7 @@ void NuvikFlightPlugin::OnSimStart() {
                                               SIMCONNECT_OBJECT_ID_USER, SIMCONNECT_PERIOD_SIM_FRAME,
                                               SIMCONNECT_DATA_REQUEST_FLAG_CHANGED, 0, 0, 0);
     }
+    RequestAircraftTitle();
 }
 
 void NuvikFlightPlugin::OnSimStop() {
@@ -124,6 +130,7 @@ void NuvikFlightPlugin::OnSimStop() {
 }
 
 void NuvikFlightPlugin::OnSimData(uint32_t requestId, const void* data, uint32_t size) {
+    if (OnTitleData(requestId, data, size)) return;
     for (auto& [id, page] : m_pages) {
         if (page && page->m_pageId == requestId) {
             page->OnSimRecieveData(data, size);
@@ -134,6 +141,10 @@ void NuvikFlightPlugin::OnSimData(uint32_t requestId, const void* data, uint32_t
 }
 
 bool NuvikFlightPlugin::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kProfilesChangedMessage) {
+        m_profiles.Reload();
+        return true;
+    }
     if (message != WM_DEVICECHANGE) return false;
     const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
     if (header && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {

@@ -8,18 +8,24 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "display/omnidisp_api.h"
+#include "host/input_event_list.h"
 #include "host/sim_connect.h"
 #include "panels/backlit_panel.h"
 #include "panels/multi_panel.h"
 #include "panels/panel_class.h"
 #include "panels/radio_panel.h"
 #include "panels/switch_panel.h"
+#include "plugin/folder_watch.h"
 #include "plugin/page.h"
+#include "plugin/profile_library.h"
 
 // What the plugin knows of one display device, from its arrival until it leaves.
 struct DisplayDevice {
@@ -40,6 +46,8 @@ public:
     void OnSimStop() override;
     void OnSimData(uint32_t requestId, const void* data, uint32_t size) override;
     bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAircraftLoaded(const char* aircraftFile) override;
+    void OnInputEventPage(const uint8_t* message, uint32_t size) override;
 
     // Page set-up from PluginPages.xml.
     bool InitializePages(int32_t* nextPageId);
@@ -73,7 +81,25 @@ public:
     // Whether some page shows the gauge of that name.
     bool IsGaugeShown(const std::wstring& name) const;
 
+    // The aircraft: its title, read from the simulator, chooses the profile and starts a new
+    // listing of its input events.
+    void InitializeAircraft();
+    void OnAircraftTitle(const std::wstring& title);
+    void RequestAircraftTitle();
+    // True when the record is the TITLE record (and was taken).
+    bool OnTitleData(uint32_t requestId, const void* data, uint32_t size);
+    // Profiles: read at set-up and again whenever a profile folder changes.
+    void InitializeProfiles();
+    void FinalizeProfiles();
+
+    // Any thread. The profile serving the aircraft flown now, or null (the built-in behaviour).
+    std::shared_ptr<const AircraftProfile> ActiveProfile() const { return m_profiles.ActiveProfile(); }
+    // Any thread. The hash of the aircraft's input event of that name, once its listing is whole.
+    std::optional<uint64_t> InputEventHash(std::string_view name) const;
+
     static constexpr uint32_t kPageLeft = 0xFFFFFFFF;
+    // Posted by the folder watch to the message window: a profile folder changed.
+    static constexpr UINT kProfilesChangedMessage = WM_APP + 0x50;
 
 protected:
     std::map<uint32_t, IPage*> m_pages;  // owned; deleted in OnFinalize
@@ -87,6 +113,21 @@ protected:
     std::atomic<bool> m_displayOpen{false};
     bool m_displayInitialized = false;  // InitializeOmnidisp ran, so FinalizeOmnidisp must
     std::wstring m_gaugeListPath;
+
+    CProfileLibrary m_profiles;
+    ProfileFolders m_profileFolders = DefaultProfileFolders();  // read from at each set-up
+    CFolderWatch m_profileWatch;
+    uint32_t m_titleDefineId = 0;  // the TITLE record's definition and request id; 0 before set-up
+    std::wstring m_aircraftTitle;  // the title last read; empty while none was
+    bool m_aircraftKnown = false;
+    InputEventList m_inputEventListing;  // being filled, on the add-on's thread
+    uint32_t m_inputEventRequest = 0;    // the listing's request id, one per listing
+
+    // Guards m_inputEvents: the last whole listing, published for the panels' read threads as an
+    // immutable object, so the lock is held only to copy or swap the pointer. Innermost: nothing
+    // is called while it is held.
+    mutable std::mutex m_inputEventLock;
+    std::shared_ptr<const InputEventList> m_inputEvents;
 
     // Guards m_arrived, and makes each device's arrival or removal one step, so the enumeration
     // and the library's device callback never offer pages to one device at once. The outermost

@@ -43,6 +43,10 @@ public:
         lastData.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     }
     bool OnWindowMessage(UINT message, WPARAM, LPARAM) override { return handlesMessage(message); }
+    void OnAircraftLoaded(const char* file) override { calls.push_back(std::string("OnAircraftLoaded ") + file); }
+    void OnInputEventPage(const uint8_t*, uint32_t size) override {
+        calls.push_back("OnInputEventPage " + std::to_string(size));
+    }
 
     HWND Window() const { return m_hWnd; }
 };
@@ -106,14 +110,14 @@ TEST_F(RunLoop, StartAndStopStrictlyAlternateBeginningWithStart) {
     EXPECT_TRUE(trace.Contains(L"  ISimConnect::CleanupSimConnect - SimConnect_Close returned 00000000\n"));
 }
 
-TEST_F(RunLoop, SubscribesTheFourSystemEvents) {
+TEST_F(RunLoop, SubscribesTheSystemEvents) {
     loop.onInitialize = [] {
         Sim().SendQuit();
         return true;
     };
     loop.Run(GetModuleHandleW(nullptr));
     for (const char* line : {"subscribe 1 SimStart", "subscribe 2 SimStop", "subscribe 3 Paused",
-                             "subscribe 4 Unpaused"}) {
+                             "subscribe 4 Unpaused", "subscribe 65536 AircraftLoaded"}) {
         EXPECT_EQ(TranscriptCount(line), 1u) << line;
     }
     EXPECT_EQ(TranscriptCount("open \"Korvane FSX Plugin\" -> 0x00000000"), 1u);
@@ -150,7 +154,7 @@ TEST_F(RunLoop, DataReachesOnSimDataWithItsRequestIdAndSizeLess40) {
 
 TEST_F(RunLoop, UnknownReceiveIdsAreTracedAndClientEventsIgnored) {
     loop.onInitialize = [] {
-        Sim().SendRaw(RawMessage(SIMCONNECT_RECV_ID_EXCEPTION, 36));
+        Sim().SendRaw(RawMessage(99, 36));
         emulator::Message clientEvent = RawMessage(SIMCONNECT_RECV_ID_EVENT, 24);
         const uint32_t id = 5;
         std::memcpy(clientEvent.data() + 16, &id, 4);
@@ -159,13 +163,49 @@ TEST_F(RunLoop, UnknownReceiveIdsAreTracedAndClientEventsIgnored) {
         return true;
     };
     loop.Run(GetModuleHandleW(nullptr));
-    EXPECT_TRUE(trace.Contains(L"  ISimConnect::OnSimConnectData(): Unused SimEvent: 1\n"));
+    EXPECT_TRUE(trace.Contains(L"  ISimConnect::OnSimConnectData(): Unused SimEvent: 99\n"));
     const auto texts = trace.Texts();
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
                             [](const std::wstring& t) { return t.find(L"SIMCONNECT_RECV_ID_EVENT") != t.npos; }),
               0);
     const std::vector<std::string> expected = {"OnInitialize", "OnSimStart", "OnSimStop", "OnFinalize"};
     EXPECT_EQ(loop.calls, expected);
+}
+
+// The aircraft's file and the pages of its input events reach the add-on as the simulator sends
+// them; an exception is traced with its code; a file name of another event, or cut short, is not
+// an aircraft change.
+TEST_F(RunLoop, AircraftChangesInputEventPagesAndExceptionsAreHandedOn) {
+    loop.onInitialize = [] {
+        Sim().LoadAircraft("Nuvik Skyliner 700", {"A", "B", "C", "D", "E"});
+        GetSimConnectTable().SimConnect_EnumerateInputEvents(GetSimConnectContext().hSimConnect, 7);
+        emulator::Message otherEvent = RawMessage(SIMCONNECT_RECV_ID_EVENT_FILENAME, 288);
+        const uint32_t id = SimStart;
+        std::memcpy(otherEvent.data() + 16, &id, 4);
+        Sim().SendRaw(otherEvent);
+        emulator::Message cutShort = RawMessage(SIMCONNECT_RECV_ID_EVENT_FILENAME, 100);
+        const uint32_t aircraftLoaded = AircraftLoaded;
+        std::memcpy(cutShort.data() + 16, &aircraftLoaded, 4);
+        Sim().SendRaw(cutShort);
+        emulator::Message exception = RawMessage(SIMCONNECT_RECV_ID_EXCEPTION, 24);
+        const uint32_t fields[3] = {SIMCONNECT_EXCEPTION_UNRECOGNIZED_ID, 12, 2};
+        std::memcpy(exception.data() + 12, fields, sizeof fields);
+        Sim().SendRaw(exception);
+        Sim().SendQuit();
+        return true;
+    };
+    loop.Run(GetModuleHandleW(nullptr));
+    // Two pages of four at most: the whole message each, header and 76-byte descriptors.
+    const std::vector<std::string> expected = {"OnInitialize",
+                                               "OnSimStart",
+                                               "OnAircraftLoaded SimObjects\\Airplanes\\Nuvik Skyliner 700\\aircraft.cfg",
+                                               "OnInputEventPage " + std::to_string(28 + 4 * 76),
+                                               "OnInputEventPage " + std::to_string(28 + 1 * 76),
+                                               "OnSimStop",
+                                               "OnFinalize"};
+    EXPECT_EQ(loop.calls, expected);
+    EXPECT_TRUE(
+        trace.Contains(L"  ISimConnect::OnSimConnectData(): SIMCONNECT_RECV_ID_EXCEPTION: 3 (send id 12, index 2)\n"));
 }
 
 TEST_F(RunLoop, QuitEventFromAnotherThreadShutsDownInOrder) {

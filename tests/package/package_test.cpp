@@ -149,11 +149,13 @@ TEST(package, HoldsWhatAUserNeedsAndNoEmulator) {
         L"Gauges\\sample-gauge.cab",
         L"PluginPages.xml",
         L"TesraProgramming.xml",
+        L"Profiles\\Nuvik-Skyliner.xml",
         L"LICENSE",
         L"README.txt",
         L"docs\\installing.md",
         L"docs\\configuring.md",
         L"docs\\gauges.md",
+        L"docs\\profiles.md",
         L"docs\\troubleshooting.md",
     };
     EXPECT_EQ(FilesBelow(kPackage), expected);

@@ -1,0 +1,63 @@
+#include "plugin/folder_watch.h"
+
+#include <algorithm>
+
+#include "host/trace_log.h"
+
+bool CFolderWatch::Start(const std::vector<std::wstring>& folders, HWND window, UINT message) {
+    Stop();
+    for (const std::wstring& folder : folders) {
+        if (folder.empty()) continue;
+        // Names (a file saved under a temporary name and renamed), sizes and write times.
+        const HANDLE change = FindFirstChangeNotificationW(
+            folder.c_str(), FALSE,
+            FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+        if (change == INVALID_HANDLE_VALUE) {
+            TraceMessage(L"CFolderWatch::Start - %s cannot be watched (%u)\n", folder.c_str(),
+                         static_cast<unsigned>(GetLastError()));
+            continue;
+        }
+        m_changes.push_back(change);
+    }
+    if (m_changes.empty()) return false;
+    m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!m_stop) {
+        Stop();
+        return false;
+    }
+    m_window = window;
+    m_message = message;
+    m_thread = std::thread(&CFolderWatch::Watch, this);
+    return true;
+}
+
+void CFolderWatch::Stop() {
+    if (m_thread.joinable()) {
+        SetEvent(m_stop);
+        m_thread.join();
+    }
+    for (HANDLE change : m_changes) FindCloseChangeNotification(change);
+    m_changes.clear();
+    if (m_stop) CloseHandle(m_stop);
+    m_stop = nullptr;
+}
+
+void CFolderWatch::Watch() {
+    std::vector<HANDLE> waits = {m_stop};
+    waits.insert(waits.end(), m_changes.begin(), m_changes.end());
+    const DWORD count = static_cast<DWORD>(waits.size());
+    for (;;) {
+        DWORD woken = WaitForMultipleObjects(count, waits.data(), FALSE, INFINITE);
+        if (woken == WAIT_OBJECT_0 || woken >= WAIT_OBJECT_0 + count) return;  // stopped, or waiting failed
+        // Each further change within the settling time holds the message back, up to the longest hold.
+        const DWORD burstStart = GetTickCount();
+        do {
+            FindNextChangeNotification(waits[woken - WAIT_OBJECT_0]);
+            const DWORD held = GetTickCount() - burstStart;
+            if (held >= kLongestHoldMs) break;
+            woken = WaitForMultipleObjects(count, waits.data(), FALSE, std::min(kSettleMs, kLongestHoldMs - held));
+            if (woken == WAIT_OBJECT_0) return;
+        } while (woken > WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count);
+        PostMessageW(m_window, m_message, 0, 0);
+    }
+}
