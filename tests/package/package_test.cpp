@@ -149,6 +149,7 @@ TEST(package, HoldsWhatAUserNeedsAndNoEmulator) {
         L"Gauges\\sample-gauge.cab",
         L"PluginPages.xml",
         L"TesraProgramming.xml",
+        L"Profiles\\Nuvik-Light.xml",
         L"Profiles\\Nuvik-Skyliner.xml",
         L"LICENSE",
         L"README.txt",
