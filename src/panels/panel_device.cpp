@@ -156,7 +156,7 @@ void CPanelDevice::RunReadLoop() {
             running = false;
         } else if (received) {
             if (m_owner) m_owner->OnDeviceData(*this, count, previous.data(), current.data());
-            previous.swap(current);
+            previous = current;
         }
     }
     OutsideCall call;

@@ -60,12 +60,13 @@ private:
     HIDP_CAPS m_caps = {};
     std::vector<uint8_t> m_lastReport;
     std::atomic<uint64_t> m_reportSerial{0};  // the last number handed out
-    // The write lock guards the four fields below it: which report the device gets next and
-    // whether a thread is writing. It is never held across the call to the device, so a read
-    // thread killed while stuck in that call (Close, past the stop timeout) holds no lock; all
-    // it leaves behind is m_writing set, which Close clears right after the kill, as the thread
-    // that ends it. A read thread writes only to its own device (its panel decides reports for
-    // the device the input came from), so that is the only device it can leave marked.
+    // The write lock guards the fields below it: which report the device gets next and whether,
+    // and on which thread, a write is under way. It is never held across the call to the
+    // device, so a read thread killed while stuck in that call (Close, past the stop timeout)
+    // holds no lock; all it leaves behind is m_writing set, which Close clears right after the
+    // kill, as the thread that ends it. A read thread writes only to its own device (its panel
+    // decides reports for the device the input came from), so that is the only device it can
+    // leave marked.
     // Taken only with no panel lock held (see CPanelClass::m_lock); nothing is taken under it.
     SRWLOCK m_writeLock = SRWLOCK_INIT;
     uint64_t m_writtenSerial = 0;      // the newest report handed to the device
