@@ -2,6 +2,7 @@
 
 #include <dbt.h>
 
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -47,6 +48,16 @@ struct Bus {
     FeatureWriteObserver observer;  // copied under the lock, called outside it
 };
 
+// A read's status, as a device's driver keeps it: set by the completion before it signals the
+// read's event, read by GetOverlappedResult without the bus lock (a woken read thread would
+// otherwise find the lock still held by the thread that completed its read and signalled it).
+ULONG_PTR ReadStatus(const OVERLAPPED* overlapped) {
+    return std::atomic_ref<ULONG_PTR>(const_cast<OVERLAPPED*>(overlapped)->Internal).load(std::memory_order_acquire);
+}
+void SetReadStatus(OVERLAPPED* overlapped, ULONG_PTR status) {
+    std::atomic_ref<ULONG_PTR>(overlapped->Internal).store(status, std::memory_order_release);
+}
+
 Bus& TheBus() {
     static Bus* bus = new Bus();  // outlives every read thread
     return *bus;
@@ -65,18 +76,23 @@ Device* DeviceOf(Bus& bus, HANDLE handle) {
     return found == bus.handles.end() ? nullptr : PresentDevice(bus, found->second.path);
 }
 
-// Ends a pending read as a device would: status, byte count, the read's event.
-void Complete(OpenHandle& handle, ULONG_PTR status, const std::vector<uint8_t>* report) {
+// Ends a pending read as a device would, but for the signal: status and byte count. Returns the
+// read's event, which the caller signals.
+HANDLE Finish(OpenHandle& handle, ULONG_PTR status, const std::vector<uint8_t>* report) {
     PendingRead& read = handle.read;
     DWORD count = 0;
     if (report) {
         count = static_cast<DWORD>(std::min<size_t>(report->size(), read.length));
         std::memcpy(read.buffer, report->data(), count);
     }
-    read.overlapped->Internal = status;
     read.overlapped->InternalHigh = count;
-    SetEvent(read.overlapped->hEvent);
+    SetReadStatus(read.overlapped, status);
     handle.pending = false;
+    return read.overlapped->hEvent;
+}
+
+void Complete(OpenHandle& handle, ULONG_PTR status, const std::vector<uint8_t>* report) {
+    SetEvent(Finish(handle, status, report));
 }
 
 HANDLE WINAPI VCreateFile(LPCWSTR path, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
@@ -102,7 +118,7 @@ BOOL WINAPI VReadFile(HANDLE file, LPVOID buffer, DWORD length, LPDWORD read, LP
     OpenHandle& handle = bus.handles[Id(file)];
     handle.pending = true;
     handle.read = PendingRead{overlapped, static_cast<uint8_t*>(buffer), length};
-    overlapped->Internal = kStatusPending;
+    SetReadStatus(overlapped, kStatusPending);
     if (!device->input.empty()) {
         const std::vector<uint8_t> report = std::move(device->input.front());
         device->input.pop_front();
@@ -116,9 +132,7 @@ BOOL WINAPI VReadFile(HANDLE file, LPVOID buffer, DWORD length, LPDWORD read, LP
 
 BOOL WINAPI VGetOverlappedResult(HANDLE, LPOVERLAPPED overlapped, LPDWORD transferred, BOOL wait) {
     if (wait) WaitForSingleObject(overlapped->hEvent, INFINITE);
-    Bus& bus = TheBus();
-    std::lock_guard<std::mutex> guard(bus.lock);
-    switch (overlapped->Internal) {
+    switch (ReadStatus(overlapped)) {
         case 0:
             if (transferred) *transferred = static_cast<DWORD>(overlapped->InternalHigh);
             return TRUE;
@@ -340,16 +354,26 @@ void Reset() {
 
 void InjectInput(const std::wstring& path, const std::vector<uint8_t>& report) {
     Bus& bus = TheBus();
-    std::lock_guard<std::mutex> guard(bus.lock);
-    Device* device = PresentDevice(bus, path);
-    if (!device) return;
-    for (auto& [id, handle] : bus.handles) {
-        if (handle.pending && EqualsIgnoreAsciiCase<wchar_t>(handle.path, path) && device->input.empty()) {
-            Complete(handle, 0, &report);
+    HANDLE completed = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(bus.lock);
+        Device* device = PresentDevice(bus, path);
+        if (!device) return;
+        for (auto& [id, handle] : bus.handles) {
+            if (handle.pending && EqualsIgnoreAsciiCase<wchar_t>(handle.path, path) && device->input.empty()) {
+                completed = Finish(handle, 0, &report);
+                break;
+            }
+        }
+        if (!completed) {
+            device->input.push_back(report);
             return;
         }
     }
-    device->input.push_back(report);
+    // Signalled after the lock is released: the woken read thread's next read takes it at once.
+    // The reader learns of the completion from this signal alone (a cancel of the read, which no
+    // longer finds it pending, still waits for the signal), so its event is open until then.
+    SetEvent(completed);
 }
 
 bool InputDrained(const std::wstring& path) {

@@ -129,9 +129,16 @@ void EmulatedSimulator::QueueLocked(Message message) {
 }
 
 void EmulatedSimulator::SignalIfQueued(bool queued) {
-    // Signalled under the lock: once Close has returned, the client's event is never touched again.
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (queued && m_signal) m_signal();
+    // Signalled under the signal lock, which Close takes to forget the signal: once Close has
+    // returned, the client's event is never touched again.
+    if (!queued) return;
+    std::lock_guard<std::mutex> guard(m_signalLock);
+    if (m_signal) m_signal();
+}
+
+void EmulatedSimulator::ForgetSignalLocked() {
+    std::lock_guard<std::mutex> guard(m_signalLock);
+    m_signal = nullptr;
 }
 
 bool EmulatedSimulator::ValidLocked(uintptr_t handle, const char* operation) {
@@ -164,7 +171,7 @@ void EmulatedSimulator::Reset() {
     m_flying = false;
     m_sendOpenOnConnect = true;
     m_handle = 0;
-    m_signal = nullptr;
+    ForgetSignalLocked();
     m_queue.clear();
     m_subscriptions.clear();
     m_clientEvents.clear();
@@ -381,7 +388,10 @@ int32_t EmulatedSimulator::Open(uintptr_t* handle, const char* name, Signal sign
             // A new connection replaces an old one: what the old one set up is gone.
             m_handle = m_nextHandle++;
             *handle = m_handle;
-            m_signal = std::move(signal);
+            {
+                std::lock_guard<std::mutex> signalGuard(m_signalLock);
+                m_signal = std::move(signal);
+            }
             m_queue.clear();
             m_subscriptions.clear();
             m_clientEvents.clear();
@@ -406,7 +416,7 @@ int32_t EmulatedSimulator::Close(uintptr_t handle) {
     if (const int32_t failure = InjectedFailureLocked("close", "close")) return failure;
     RecordLocked("close");
     m_handle = 0;
-    m_signal = nullptr;
+    ForgetSignalLocked();
     m_queue.clear();
     return kOk;
 }

@@ -161,6 +161,13 @@ private:
     void QueueEventLocked(uint32_t eventId);
     Message RecordFor(uint32_t requestId, const Request& request) const;
     void SignalIfQueued(bool queued);
+    void ForgetSignalLocked();
+
+    // Guards m_signal. Held while signalling, which m_lock is not: the client woken by the
+    // signal comes straight back for its messages, and would otherwise find m_lock still held.
+    // Taken after m_lock where both are held (Open, Close, Reset), alone everywhere else.
+    std::mutex m_signalLock;
+    Signal m_signal;
 
     mutable std::mutex m_lock;  // guards everything below; never held while dispatching to the client
     bool m_running = false;
@@ -168,7 +175,6 @@ private:
     bool m_sendOpenOnConnect = true;
     uintptr_t m_handle = 0;     // the connected client, 0 = none
     uintptr_t m_nextHandle = 0x5C000001;
-    Signal m_signal;
     std::deque<Message> m_queue;
     std::map<std::string, uint32_t, AsciiCaseLess> m_subscriptions;  // system event name -> client's id
     std::map<uint32_t, std::string> m_clientEvents;                 // client event id -> simulator event

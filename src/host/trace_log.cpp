@@ -64,6 +64,13 @@ std::wstring ModuleFilePath(HINSTANCE moduleInstance) {
     }
 }
 
+// Whether a line written now would go anywhere. Checked before a line is formatted, so that a
+// trace call on a busy path costs next to nothing while nobody listens.
+bool TraceWanted() {
+    const TraceState& state = State();
+    return TraceLinePasses(state.Settings(), state.providerHandle.load(), kTraceLevel, kTraceKeyword);
+}
+
 void Register(TraceState& state, HINSTANCE moduleInstance) {
     if (state.platform.EventRegister) {
         REGHANDLE handle = 0;
@@ -114,19 +121,19 @@ void TraceWrite(uint8_t level, uint64_t keyword, const wchar_t* text) {
 }
 
 HRESULT TraceResult(HRESULT status, const wchar_t* name) {
-    State();
+    if (!TraceWanted()) return 0;
     TraceWrite(kTraceLevel, kTraceKeyword, FormatTraceResultText(name, static_cast<uint32_t>(status)).c_str());
     return 0;
 }
 
 HRESULT TraceBool(const wchar_t* name, bool value) {
-    State();
+    if (!TraceWanted()) return 0;
     TraceWrite(kTraceLevel, kTraceKeyword, FormatTraceBoolText(name, value).c_str());
     return 0;
 }
 
 HRESULT TraceMessage(const wchar_t* format, ...) {
-    State();
+    if (!TraceWanted()) return 0;
     // Two leading spaces, then the message formatted with a capacity of 1022 units. The
     // _vsnwprintf family keeps the Microsoft meaning of %s (wide) and %S (narrow) on every compiler.
     std::vector<wchar_t> buffer(kTraceLineUnits, L' ');

@@ -1,6 +1,6 @@
 // Marks the stretches of a device's read thread that are spent in calls to the outside (the
-// device, the simulator) or waiting for another thread's such call. Only there may the thread be
-// killed when it does not stop in time: there it holds none of our locks, while anywhere else it
+// device, the simulator) and in its wait for the device. Only there may the thread be killed
+// when it does not stop in time: there it holds none of our locks, while anywhere else it
 // may hold any lock of the process (the heap's, the runtime's, the system's own), and killing it
 // would leave that lock held for good and the whole add-on stuck at its next allocation.
 #pragma once

@@ -83,6 +83,6 @@ protected:
     // simulator or device call: a read thread stuck in one and killed after its stop timeout
     // leaves it free, and the main thread goes on. Never held while Close waits for a thread.
     // Lock order: it is never held together with another lock; a device's write lock
-    // (CPanelDevice::m_hWriteMutex) is taken only after it has been released.
+    // (CPanelDevice::m_writeLock) is taken only after it has been released.
     std::mutex m_lock;
 };

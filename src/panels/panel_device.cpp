@@ -6,9 +6,25 @@
 
 thread_local std::atomic<int>* t_outsideCallDepth = nullptr;
 
+namespace {
+
+// Suspends the thread and waits until it has really stopped: suspension takes effect
+// asynchronously, and asking for the thread's registers waits for it.
+bool SuspendStill(HANDLE thread) {
+    if (SuspendThread(thread) == static_cast<DWORD>(-1)) return false;
+    CONTEXT context = {};
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(thread, &context);
+    return true;
+}
+
+}  // namespace
+
 CPanelDevice::CPanelDevice() {
     m_hStopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    m_hWriteMutex = CreateMutexW(nullptr, FALSE, nullptr);
+    // Auto-reset: the read thread's wait takes the completion with it, so the next read starts
+    // on a clear event without another call.
+    m_hReadEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 }
 
 CPanelDevice::~CPanelDevice() {
@@ -22,7 +38,7 @@ uintptr_t CPanelDevice::GetProperty(uint32_t key) const {
 }
 
 bool CPanelDevice::Open(const std::wstring& path, CPanelClass* owner) {
-    if (m_owner) return false;
+    if (m_owner || !m_hStopEvent || !m_hReadEvent) return false;
     m_owner = owner;
     m_path = path;
 
@@ -40,7 +56,7 @@ bool CPanelDevice::Open(const std::wstring& path, CPanelClass* owner) {
 
     m_owner->OnDeviceAdded(*this);
     if (m_owner->WantsInputReports()) {
-        m_hThread = CreateThread(nullptr, 0, &CPanelDevice::ReadLoop, this, 0, nullptr);
+        m_hThread = CreateThread(nullptr, 0, &CPanelDevice::ReadLoop, this, 0, &m_threadId);
         if (!m_hThread) return false;
     }
     return true;
@@ -53,13 +69,20 @@ void CPanelDevice::Close() {
         // timeout. One that is late in our own code (a loaded machine) is waited for: it was told
         // to stop and will, and killing it there could leave a lock of the process held.
         while (WaitForSingleObject(m_hThread, m_owner->ReadThreadStopTimeoutMs()) == WAIT_TIMEOUT) {
+            // Held still while we look: a thread that came back from its call between the look
+            // and the kill could be killed holding a lock it took just after.
+            if (!SuspendStill(m_hThread)) continue;
             if (m_outsideCallDepth.load() > 0) {
                 TerminateThread(m_hThread, 0xFFFFFFFF);
+                WaitForSingleObject(m_hThread, INFINITE);
+                ReleaseWriterKilledIn(m_threadId);
                 break;
             }
+            ResumeThread(m_hThread);
         }
         CloseHandle(m_hThread);
         m_hThread = nullptr;
+        m_threadId = 0;
     }
     if (m_owner) {
         m_owner->OnDeviceRemoved(*this);
@@ -73,9 +96,11 @@ void CPanelDevice::Close() {
         CloseHandle(m_hStopEvent);
         m_hStopEvent = nullptr;
     }
-    if (m_hWriteMutex) {
-        CloseHandle(m_hWriteMutex);
-        m_hWriteMutex = nullptr;
+    // Only now: a killed read thread may have left a read outstanding on it, which closing the
+    // device has ended.
+    if (m_hReadEvent) {
+        CloseHandle(m_hReadEvent);
+        m_hReadEvent = nullptr;
     }
     m_path.clear();
     m_properties.clear();
@@ -105,27 +130,24 @@ void CPanelDevice::RunReadLoop() {
     bool running = true;
     while (running) {
         OVERLAPPED overlapped = {};
-        overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (!overlapped.hEvent) {
-            Sleep(1000);
-            continue;
-        }
+        overlapped.hEvent = m_hReadEvent;
         DWORD count = 0;
         bool outstanding = false, received = false;
         DWORD wait;
         {
             OutsideCall call;
             // A read that failed at once (the device is gone) has nothing outstanding; the loop
-            // then waits for the stop signal alone.
+            // then waits for the stop signal alone. One that completed at once has signalled the
+            // event all the same, and the wait below takes that signal.
             outstanding = hid.ReadFile(handle, current.data(), static_cast<DWORD>(length), &count, &overlapped) ||
                           GetLastError() == ERROR_IO_PENDING;
-            const HANDLE waits[2] = {overlapped.hEvent, m_hStopEvent};
+            const HANDLE waits[2] = {m_hReadEvent, m_hStopEvent};
             wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
             if (wait == WAIT_OBJECT_0) {
                 received = hid.GetOverlappedResult(handle, &overlapped, &count, FALSE);
             } else if (outstanding) {
-                // The read is still outstanding on our buffer and event: cancel it and let it
-                // finish before either goes away.
+                // The read is still outstanding on our buffer: cancel it and let it finish
+                // before the buffer goes away.
                 hid.CancelIo(handle);
                 hid.GetOverlappedResult(handle, &overlapped, &count, TRUE);
             }
@@ -136,7 +158,6 @@ void CPanelDevice::RunReadLoop() {
             if (m_owner) m_owner->OnDeviceData(*this, count, previous.data(), current.data());
             previous = current;
         }
-        CloseHandle(overlapped.hEvent);
     }
     OutsideCall call;
     hid.CloseHandle(handle);
@@ -152,19 +173,39 @@ void CPanelDevice::SetFeatureReport(uint64_t serial, const uint8_t* bytes, size_
     std::vector<uint8_t> report(bytes, bytes + count);
     report.resize(m_caps.FeatureReportByteLength, 0);
     if (report.empty()) return;
-    // Both the wait (for another thread's write, which may be stuck in the device) and the write
-    // are outside calls: a read thread killed in either holds no lock but the write lock, which
-    // the next wait gets back as abandoned.
-    OutsideCall call;
-    const DWORD wait = WaitForSingleObject(m_hWriteMutex, INFINITE);
-    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return;
-    // Counted as written before the call: should the writer be killed in it, an older report
-    // still never follows.
-    if (serial > m_writtenSerial) {
-        m_writtenSerial = serial;
-        GetHidTable().HidD_SetFeature(m_hDevice, report.data(), static_cast<ULONG>(report.size()));
+    AcquireSRWLockExclusive(&m_writeLock);
+    if (serial <= m_writtenSerial || serial <= m_nextSerial) {
+        ReleaseSRWLockExclusive(&m_writeLock);
+        return;
     }
-    ReleaseMutex(m_hWriteMutex);
+    m_nextReport.swap(report);
+    m_nextSerial = serial;
+    if (m_writing) {
+        ReleaseSRWLockExclusive(&m_writeLock);
+        return;
+    }
+    m_writing = true;
+    m_writerThreadId = GetCurrentThreadId();
+    while (m_nextSerial > m_writtenSerial) {
+        // Counted as written before the call: should the writer be killed in it, an older
+        // report still never follows.
+        m_writtenSerial = m_nextSerial;
+        report.swap(m_nextReport);
+        ReleaseSRWLockExclusive(&m_writeLock);
+        {
+            OutsideCall call;
+            GetHidTable().HidD_SetFeature(m_hDevice, report.data(), static_cast<ULONG>(report.size()));
+        }
+        AcquireSRWLockExclusive(&m_writeLock);
+    }
+    m_writing = false;
+    ReleaseSRWLockExclusive(&m_writeLock);
+}
+
+void CPanelDevice::ReleaseWriterKilledIn(DWORD threadId) {
+    AcquireSRWLockExclusive(&m_writeLock);
+    if (m_writing && m_writerThreadId == threadId) m_writing = false;
+    ReleaseSRWLockExclusive(&m_writeLock);
 }
 
 std::wstring CPanelDevice::GetSerialNumber() {

@@ -460,3 +460,23 @@ TEST_F(RadioPanelOnItsOwn, AnOlderDisplayNeverReplacesANewerOne) {
         EXPECT_NE(RadioDisplayText(written[i]), "118.50 121.90 | 110.50 113.90") << "report " << i;
     }
 }
+
+// New data while the read thread is in a display write that does not come back: the main thread
+// hands its display over and goes on, and the device shows it once that write ends.
+TEST_F(RadioPanelOnItsOwn, NewDataDuringAStuckWriteIsShownOnceTheWriteEnds) {
+    Start(GatedCall::kDisplayWrite, {kRadioA});
+    gate.armed = true;
+    virtual_panels::InjectInput(kRadioA, {0, kUpperCom1, kLowerNav1, 0x01});  // an event, then a display
+    ASSERT_TRUE(WaitFor([&] { return gate.held == 1; }));
+
+    std::atomic<bool> delivered{false};
+    std::thread main([&] {
+        Deliver(PoweredRecord(0x2195));
+        delivered = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return delivered.load(); }, 5000)) << "the main thread waits for the stuck write";
+    gate.Open();
+    main.join();
+    EXPECT_TRUE(WaitFor([] { return LastDisplay(kRadioA) == "118.50 121.95 | 110.50 113.90"; }))
+        << LastDisplay(kRadioA);
+}

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <iterator>
+#include <thread>
 
 using namespace emulator;
 
@@ -410,4 +413,37 @@ TEST(EmulatedSimulator, InputEventsAreListedInPagesAndSetByTheirHash) {
     ASSERT_EQ(empty.size(), 1u);
     EXPECT_EQ(Field(empty[0], 16), 0u);
     EXPECT_EQ(Field(empty[0], 24), 1u);
+}
+
+// The add-on closes its event right after Close: a signal of a message queued by another thread
+// must not reach it once Close has returned, however the two cross.
+TEST(EmulatedSimulator, NoSignalReachesAClientAfterItsCloseHasReturned) {
+    EmulatedSimulator sim;
+    sim.SetRunning(true);
+    sim.SetSendOpenOnConnect(false);  // every signal comes from the sending thread
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        while (!stop) sim.SendRaw(Message(12, 0));
+    });
+    std::atomic<int> closedRound{-1};
+    std::atomic<int> late{0};
+    std::atomic<int> signals{0};
+    for (int round = 0; round < 200; ++round) {
+        uintptr_t handle = 0;
+        signals = 0;
+        ASSERT_EQ(sim.Open(&handle, "client",
+                           [&, round] {
+                               ++signals;
+                               // Long enough for a Close that did not wait for the signal to return.
+                               std::this_thread::sleep_for(std::chrono::microseconds(100));
+                               if (closedRound.load() >= round) ++late;
+                           }),
+                  kOk);
+        while (signals.load() == 0) std::this_thread::yield();
+        EXPECT_EQ(sim.Close(handle), kOk);
+        closedRound = round;
+    }
+    stop = true;
+    sender.join();
+    EXPECT_EQ(late.load(), 0);
 }
