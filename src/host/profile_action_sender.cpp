@@ -1,6 +1,7 @@
 #include "host/profile_action_sender.h"
 
 #include <optional>
+#include <utility>
 
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
@@ -24,6 +25,17 @@ template <typename Call>
 HRESULT Outside(Call call) {
     OutsideCall outside;
     return call();
+}
+
+// The id kept for a name, or a new one kept at once, so that two threads never set one name up
+// twice: true when it is new and the caller must set it up (outside the lock).
+template <typename Table, typename Key, typename NewId>
+std::pair<uint32_t, bool> TakeId(Table& table, const Key& key, NewId newId) {
+    const auto known = table.find(key);
+    if (known != table.end()) return {known->second, false};
+    const uint32_t id = newId();
+    table.emplace(key, id);
+    return {id, true};
 }
 
 // An event's data is a 32-bit value; a negative number goes as its two's complement.
@@ -50,13 +62,6 @@ void ProfileActionSender::SetInputEvents(const InputEventList& events) {
     m_inputEvents = events;
 }
 
-void ProfileActionSender::Forget() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_events.clear();
-    m_locals.clear();
-    m_inputEvents = InputEventList();
-}
-
 void ProfileActionSender::SendEvent(const ProfileAction& action) {
     std::string name;
     if (!NarrowName(action.name, name)) {
@@ -65,21 +70,9 @@ void ProfileActionSender::SendEvent(const ProfileAction& action) {
     }
     SimConnectContext& context = GetSimConnectContext();
     const SimConnectTable& sim = GetSimConnectTable();
-    uint32_t id = 0;
-    bool map = false;
-    {
-        // The id is taken and kept at once, so that two threads never map one name twice; the
-        // mapping itself is made outside the lock.
-        std::lock_guard<std::mutex> guard(m_lock);
-        const auto known = m_events.find(name);
-        if (known != m_events.end()) {
-            id = known->second;
-        } else {
-            id = context.NewClientEventId();
-            m_events.emplace(name, id);
-            map = true;
-        }
-    }
+    std::unique_lock<std::mutex> guard(m_lock);
+    const auto [id, map] = TakeId(m_events, name, [&] { return context.NewClientEventId(); });
+    guard.unlock();
     HRESULT result = S_OK;
     if (map) {
         result = Outside([&] { return sim.SimConnect_MapClientEventToSimEvent(context.hSimConnect, id, name.c_str()); });
@@ -91,7 +84,7 @@ void ProfileActionSender::SendEvent(const ProfileAction& action) {
         }
         if (FAILED(result)) {
             TraceResult(result, L"ProfileActionSender - SimConnect_MapClientEventToSimEvent");
-            std::lock_guard<std::mutex> guard(m_lock);
+            std::lock_guard<std::mutex> relock(m_lock);
             m_events.erase(name);  // tried again the next time
             return;
         }
@@ -111,20 +104,10 @@ void ProfileActionSender::SetLocalVariable(const ProfileAction& action) {
     }
     SimConnectContext& context = GetSimConnectContext();
     const SimConnectTable& sim = GetSimConnectTable();
-    uint32_t definition = 0;
-    bool define = false;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        const std::wstring key = action.name + L"," + action.units;
-        const auto known = m_locals.find(key);
-        if (known != m_locals.end()) {
-            definition = known->second;
-        } else {
-            definition = context.NewDefinitionId();
-            m_locals.emplace(key, definition);
-            define = true;
-        }
-    }
+    const std::wstring key = action.name + L"," + action.units;
+    std::unique_lock<std::mutex> guard(m_lock);
+    const auto [definition, define] = TakeId(m_locals, key, [&] { return context.NewDefinitionId(); });
+    guard.unlock();
     if (define) {
         const HRESULT result = Outside([&] {
             return sim.SimConnect_AddToDataDefinition(context.hSimConnect, definition, name.c_str(),
@@ -133,8 +116,8 @@ void ProfileActionSender::SetLocalVariable(const ProfileAction& action) {
         });
         if (FAILED(result)) {
             TraceResult(result, L"ProfileActionSender - SimConnect_AddToDataDefinition");
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_locals.erase(action.name + L"," + action.units);
+            std::lock_guard<std::mutex> relock(m_lock);
+            m_locals.erase(key);
             return;
         }
     }

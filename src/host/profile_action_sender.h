@@ -25,9 +25,6 @@ public:
     // The loaded aircraft's input events, replacing those of the aircraft before.
     void SetInputEvents(const InputEventList& events);
 
-    // A new connection: ids and definitions of the old one mean nothing to it.
-    void Forget();
-
 private:
     void SendEvent(const ProfileAction& action);
     void SetLocalVariable(const ProfileAction& action);
