@@ -17,6 +17,7 @@ add_library(nuvik_win STATIC
   src/panels/panel_ids.cpp
   src/panels/panel_device.cpp
   src/panels/panel_class.cpp
+  src/panels/profile_bindings.cpp
   src/panels/radio_panel.cpp
   src/panels/multi_panel.cpp
   src/panels/backlit_panel.cpp

@@ -62,6 +62,13 @@ void ProfileActionSender::SetInputEvents(const InputEventList& events) {
     m_inputEvents = events;
 }
 
+void ProfileActionSender::ForgetConnection() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_events.clear();
+    m_locals.clear();
+    m_inputEvents = InputEventList();
+}
+
 void ProfileActionSender::SendEvent(const ProfileAction& action) {
     std::string name;
     if (!NarrowName(action.name, name)) {

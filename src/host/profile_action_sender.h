@@ -24,6 +24,9 @@ public:
 
     // The loaded aircraft's input events, replacing those of the aircraft before.
     void SetInputEvents(const InputEventList& events);
+    // A new connection: the ids mapped and definitions made on the one before mean nothing to it,
+    // nor do the input events listed there.
+    void ForgetConnection();
 
 private:
     void SendEvent(const ProfileAction& action);

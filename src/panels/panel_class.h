@@ -22,6 +22,8 @@ struct DefinitionEntry {
     uint32_t datumId;
 };
 
+class CProfileBindings;
+
 class CPanelClass {
 public:
     CPanelClass();
@@ -41,6 +43,15 @@ public:
                               const uint8_t* current) = 0;
 
     static bool ReadTransmitFlag();
+
+    // The aircraft profile the panel asks before its built-in behaviour: a control, display or
+    // lamp the profile binds acts as the profile says. Null (the default): built-in only. Set
+    // on the main thread before any device opens.
+    void SetProfileBindings(CProfileBindings* bindings) { m_bindings = bindings; }
+    // Main thread: the profile changed, or a value its displays or lamps read moved: every open
+    // device's displays and lamps are decided again, and per-knob state of the profile before
+    // (acceleration) is forgotten when the profile is another.
+    virtual void OnProfileValues() {}
 
     void OpenDevice(const std::wstring& path);
     void CloseDevice(const std::wstring& path);
@@ -74,6 +85,7 @@ protected:
     // Open devices by interface path, letters folded. Changed only on the main thread.
     std::map<std::wstring, std::unique_ptr<CPanelDevice>, AsciiCaseLess> m_hidDevices;
     bool m_transmit;
+    CProfileBindings* m_bindings = nullptr;  // not owned; see SetProfileBindings
     uint32_t m_stopTimeoutMs = 30000;
 
     // The panel lock. Guards each panel kind's shared state (cached record, device states,

@@ -53,12 +53,14 @@ void NuvikFlightPlugin::OnAircraftTitle(const std::wstring& title) {
     m_aircraftKnown = true;
     TraceMessage(L"NuvikFlightPlugin - aircraft \"%s\"\n", title.c_str());
     m_profiles.ChooseFor(title);
+    ApplyActiveProfile();
 
     // The last aircraft's hashes mean nothing to this one: none is known until its listing is whole.
     {
         std::lock_guard<std::mutex> hold(m_inputEventLock);
         m_inputEvents.reset();
     }
+    m_bindings.SetInputEvents(InputEventList());
     m_inputEventListing.Begin(++m_inputEventRequest);
     const HRESULT result = GetSimConnectTable().SimConnect_EnumerateInputEvents(GetSimConnectContext().hSimConnect,
                                                                                 m_inputEventRequest);
@@ -71,6 +73,7 @@ void NuvikFlightPlugin::OnInputEventPage(const uint8_t* message, uint32_t size) 
     if (wasComplete || !m_inputEventListing.Complete()) return;
     TraceMessage(L"NuvikFlightPlugin - %u input events of \"%s\"\n",
                  static_cast<unsigned>(m_inputEventListing.Count()), m_aircraftTitle.c_str());
+    m_bindings.SetInputEvents(m_inputEventListing);
     auto listing = std::make_shared<const InputEventList>(m_inputEventListing);
     std::lock_guard<std::mutex> hold(m_inputEventLock);
     m_inputEvents = std::move(listing);
@@ -103,5 +106,11 @@ void NuvikFlightPlugin::InitializeProfiles() {
 void NuvikFlightPlugin::FinalizeProfiles() {
     m_profileWatch.Stop();
     m_profiles.Clear();
+    m_bindings.End();
     m_titleDefineId = 0;
+}
+
+void NuvikFlightPlugin::ApplyActiveProfile() {
+    if (!m_bindings.SetProfile(m_profiles.ActiveProfile())) return;
+    for (CPanelClass* panel : PanelsInOrder()) panel->OnProfileValues();
 }

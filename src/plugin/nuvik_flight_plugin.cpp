@@ -9,7 +9,10 @@
 #include "panels/hid_table.h"
 #include "plugin/gauge_assignments.h"
 
-NuvikFlightPlugin::NuvikFlightPlugin() { LoadGaugeAssignments(); }
+NuvikFlightPlugin::NuvikFlightPlugin() {
+    for (CPanelClass* panel : PanelsInOrder()) panel->SetProfileBindings(&m_bindings);
+    LoadGaugeAssignments();
+}
 
 // A device still open here (the add-on ended without OnFinalize) is closed while its panel is
 // whole: left to the members' destructors, it would be closed from the panel base's, after the
@@ -73,6 +76,7 @@ bool NuvikFlightPlugin::OnInitialize() {
     TraceMessage(L"NuvikFlightPlugin::OnInitialize\n");
     int32_t nextPageId = 0;
     bool result = false;
+    m_bindings.Begin();
     if (!InitializePages(&nextPageId)) {
         TraceMessage(L"NuvikFlightPlugin::OnInitialize::InitializePages() failed\n");
     } else if (!InitializePanels(&nextPageId)) {
@@ -131,6 +135,13 @@ void NuvikFlightPlugin::OnSimStop() {
 
 void NuvikFlightPlugin::OnSimData(uint32_t requestId, const void* data, uint32_t size) {
     if (OnTitleData(requestId, data, size)) return;
+    bool profileValuesMoved = false;
+    if (m_bindings.OnSimData(requestId, data, size, &profileValuesMoved)) {
+        if (profileValuesMoved) {
+            for (CPanelClass* panel : PanelsInOrder()) panel->OnProfileValues();
+        }
+        return;
+    }
     for (auto& [id, page] : m_pages) {
         if (page && page->m_pageId == requestId) {
             page->OnSimRecieveData(data, size);
@@ -143,6 +154,7 @@ void NuvikFlightPlugin::OnSimData(uint32_t requestId, const void* data, uint32_t
 bool NuvikFlightPlugin::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kProfilesChangedMessage) {
         m_profiles.Reload();
+        ApplyActiveProfile();
         return true;
     }
     if (message != WM_DEVICECHANGE) return false;

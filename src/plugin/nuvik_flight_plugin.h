@@ -21,6 +21,7 @@
 #include "panels/backlit_panel.h"
 #include "panels/multi_panel.h"
 #include "panels/panel_class.h"
+#include "panels/profile_bindings.h"
 #include "panels/radio_panel.h"
 #include "panels/switch_panel.h"
 #include "plugin/folder_watch.h"
@@ -91,6 +92,8 @@ public:
     // Profiles: read at set-up and again whenever a profile folder changes.
     void InitializeProfiles();
     void FinalizeProfiles();
+    // The library's active profile becomes the panels' (when it is another than theirs).
+    void ApplyActiveProfile();
 
     // Any thread. The profile serving the aircraft flown now, or null (the built-in behaviour).
     std::shared_ptr<const AircraftProfile> ActiveProfile() const { return m_profiles.ActiveProfile(); }
@@ -103,6 +106,8 @@ public:
 
 protected:
     std::map<uint32_t, IPage*> m_pages;  // owned; deleted in OnFinalize
+    // Before the panels, which hold it: the active profile as the panels act on it.
+    CProfileBindings m_bindings{CPanelClass::ReadTransmitFlag()};
     CPanelClass_Autopilot m_multiPanel;
     CPanelClass_Radios m_radioPanel;
     CPanelClass_Switch m_switchPanel;

@@ -22,3 +22,45 @@ std::optional<size_t> FindProfileName(const wchar_t* const* names, size_t count,
     }
     return std::nullopt;
 }
+
+void ForEachProfileScript(const AircraftProfile& profile, const std::function<void(const ProfileScript&)>& visit) {
+    const auto knob = [&](const ProfileKnob& k) {
+        visit(k.increment);
+        visit(k.decrement);
+    };
+    for (const auto& half : profile.radio.positions) {
+        for (const RadioPositionProfile& position : half) {
+            knob(position.outerKnob);
+            knob(position.innerKnob);
+            visit(position.actStby);
+            visit(position.activeDisplay.value);
+            visit(position.standbyDisplay.value);
+        }
+    }
+    const MultiPanelProfile& multi = profile.multi;
+    for (const MultiModeProfile& mode : multi.modes) {
+        knob(mode.knob);
+        visit(mode.upperDisplay.value);
+        visit(mode.lowerDisplay.value);
+    }
+    for (const MultiButtonProfile& button : multi.buttons) {
+        visit(button.press);
+        visit(button.lamp);
+    }
+    for (const ProfileScript* script : {&multi.flapsUp, &multi.flapsDown, &multi.trimUp, &multi.trimDown,
+                                        &multi.autoThrottleOn, &multi.autoThrottleOff}) {
+        visit(*script);
+    }
+    for (const SwitchProfile& toggle : profile.switches.switches) {
+        visit(toggle.on);
+        visit(toggle.off);
+    }
+    for (const ProfileScript& position : profile.switches.magneto) visit(position);
+    visit(profile.switches.gearUp);
+    visit(profile.switches.gearDown);
+    for (const GearLampProfile& lamp : profile.switches.gearLamps) {
+        visit(lamp.green);
+        visit(lamp.red);
+    }
+    for (const ProfileScript& condition : profile.backlit.conditions) visit(condition);
+}

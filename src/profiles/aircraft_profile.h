@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,6 +149,9 @@ struct AircraftProfile {
     BacklitPanelProfile backlit;
     bool operator==(const AircraftProfile&) const = default;
 };
+
+// Every script and expression of the profile, bound or not, panel by panel in the order above.
+void ForEachProfileScript(const AircraftProfile& profile, const std::function<void(const ProfileScript&)>& visit);
 
 // The index of a name in one of the tables above, ASCII letter case ignored; nothing when absent.
 std::optional<size_t> FindProfileName(const wchar_t* const* names, size_t count, std::wstring_view name);

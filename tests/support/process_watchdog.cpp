@@ -39,19 +39,28 @@ void WriteRaw(const char* text) {
 }
 
 // Made at start, waiting: once the process is stuck, starting a thread may itself need a lock
-// that is held for good (the heap's).
+// that is held for good (the heap's). A thread made is not yet a thread running: its start-up
+// (thread-attach handlers, thread-local storage) allocates too, and on a busy machine it may come
+// after the program has got stuck, so the constructor waits until both threads run their own code.
 HANDLE g_dumpNow = nullptr;
 HANDLE g_dumper = nullptr;
 
-DWORD WINAPI DumpWhenAsked(void*) {
+DWORD WINAPI DumpWhenAsked(void* running) {
+    SetEvent(static_cast<HANDLE>(running));
     WaitForSingleObject(g_dumpNow, INFINITE);
     std::fflush(stdout);  // what the test printed so far, before the stacks
     DumpOtherThreads(stdout);
     return 0;
 }
 
-DWORD WINAPI WatchProcess(void* bound) {
-    const DWORD boundMs = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(bound));
+struct WatchStart {
+    DWORD boundMs;
+    HANDLE running;
+};
+
+DWORD WINAPI WatchProcess(void* start) {
+    const DWORD boundMs = static_cast<const WatchStart*>(start)->boundMs;
+    SetEvent(static_cast<const WatchStart*>(start)->running);
     Sleep(boundMs);
     StuckText why;
     why << "the test program still runs after " << static_cast<long long>(boundMs / 1000) << " s";
@@ -62,12 +71,22 @@ DWORD WINAPI WatchProcess(void* bound) {
 // with the process (ExitProcess stops every other thread first).
 struct ProcessWatchdog {
     ProcessWatchdog() {
+        const HANDLE dumperRuns = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        const HANDLE watcherRuns = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         g_dumpNow = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (g_dumpNow) g_dumper = CreateThread(nullptr, 0, DumpWhenAsked, nullptr, 0, nullptr);
-        const HANDLE watcher = CreateThread(nullptr, 64 * 1024, WatchProcess,
-                                            reinterpret_cast<void*>(static_cast<ULONG_PTR>(ProcessBoundMs())), 0,
-                                            nullptr);
-        if (watcher) CloseHandle(watcher);
+        if (g_dumpNow && dumperRuns) g_dumper = CreateThread(nullptr, 0, DumpWhenAsked, dumperRuns, 0, nullptr);
+        static WatchStart start;
+        start = {ProcessBoundMs(), watcherRuns};
+        const HANDLE watcher = watcherRuns ? CreateThread(nullptr, 64 * 1024, WatchProcess, &start, 0, nullptr)
+                                           : nullptr;
+        // Bounded: a machine too busy to start a thread in this time has other troubles, and the
+        // test itself must still run.
+        if (g_dumper) WaitForSingleObject(dumperRuns, 30000);
+        if (watcher) {
+            WaitForSingleObject(watcherRuns, 30000);
+            CloseHandle(watcher);
+        }
+        // The two events stay open: a thread that starts after the bound still sets its own.
     }
 } g_processWatchdog;
 
