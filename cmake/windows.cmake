@@ -420,6 +420,11 @@ target_link_libraries(nuvik_bench_gauge_page PRIVATE nuvik_display_emulator nuvi
 add_dependencies(nuvik_bench_gauge_page nuvik_gauge_art)
 nuvik_warnings(nuvik_bench_gauge_page)
 # The whole cockpit at once: processor time busy and idle.
+# A profile binding every control: its load, and a bound control's script (scripts/bench.sh).
+add_executable(nuvik_bench_profiles bench/profile_bench.cpp)
+target_include_directories(nuvik_bench_profiles PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(nuvik_bench_profiles PRIVATE nuvik_win)
+nuvik_warnings(nuvik_bench_profiles)
 add_executable(nuvik_bench_cockpit bench/cockpit_bench.cpp)
 target_include_directories(nuvik_bench_cockpit PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_cockpit PRIVATE nuvik_display_emulator nuvik_virtual_panels nuvik_sim_emulator

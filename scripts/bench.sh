@@ -10,7 +10,7 @@ echo "== Windows build of the benchmarks (whole output: $log)"
 cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >"$log" 2>&1 \
   || { tail -20 "$log"; exit 1; }
 ninja -C "$build/win" nuvik_bench_radio nuvik_bench_panels nuvik_bench_gauge_render nuvik_bench_text_pages \
-  nuvik_bench_gauge_page nuvik_bench_cockpit 2>&1 | tee -a "$log" | bash "$root/scripts/test-output.sh" build "benchmark build"
+  nuvik_bench_gauge_page nuvik_bench_cockpit nuvik_bench_profiles 2>&1 | tee -a "$log" | bash "$root/scripts/test-output.sh" build "benchmark build"
 [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
 echo "== benchmarks"
 source "$root/scripts/wine-env.sh" "$build/win"
@@ -19,7 +19,7 @@ wine_env_start
 out="$build/bench"
 mkdir -p "$out"
 counted=(nuvik_bench_panels nuvik_bench_text_pages nuvik_bench_gauge_page nuvik_bench_gauge_render)
-for bench in nuvik_bench_radio "${counted[@]}" nuvik_bench_cockpit; do
+for bench in nuvik_bench_radio "${counted[@]}" nuvik_bench_cockpit nuvik_bench_profiles; do
   (cd "$build/win" && wine "$bench.exe" </dev/null) | tee "$out/$bench.txt"
 done
 
