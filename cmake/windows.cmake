@@ -344,6 +344,7 @@ add_dependencies(nuvik_exe_tests OmnidispEmulator NuvikPanelsEmulator nuvik_test
 target_sources(nuvik_win PRIVATE src/gauge/gauge_simconnect.cpp)
 target_sources(nuvik_integration_tests PRIVATE tests/integration/gauge_simconnect_test.cpp)
 target_sources(nuvik_integration_tests PRIVATE tests/integration/profile_action_sender_test.cpp)
+target_sources(nuvik_integration_tests PRIVATE tests/integration/profile_bindings_test.cpp)
 # --- end of gauge expressions and variables ---
 
 # --- text pages of the joystick's display ---
