@@ -100,7 +100,17 @@ bool ParseSteps(const std::string& word, bool& increase, uint32_t& count) {
 using Words = std::vector<std::string>;
 
 // The radio's verb and arguments; "upper" where a line names no module.
-bool ParseRadio(const Words& a, PanelInputChange& change) {
+// A knob turn's words may end in "fast": the knob spun quickly. Takes the word off.
+Words TakeFast(Words a, PanelInputChange& change) {
+    if (a.size() >= 3 && a[0] == "knob" && a.back() == "fast") {
+        change.fast = true;
+        a.pop_back();
+    }
+    return a;
+}
+
+bool ParseRadio(const Words& words, PanelInputChange& change) {
+    const Words a = TakeFast(words, change);
     if (a[0] == "select" && a.size() == 3) {
         if (a[1] == "upper") return Choose(kRadioUpperModes, a[2], change);
         if (a[1] == "lower") return Choose(kRadioLowerModes, a[2], change);
@@ -129,7 +139,8 @@ bool ParseRadio(const Words& a, PanelInputChange& change) {
     return false;
 }
 
-bool ParseMulti(const Words& a, PanelInputChange& change) {
+bool ParseMulti(const Words& words, PanelInputChange& change) {
+    const Words a = TakeFast(words, change);
     if (a.size() != 2) return false;
     if (a[0] == "select") return Choose(kMultiModes, a[1], change);
     if (a[0] == "knob") {

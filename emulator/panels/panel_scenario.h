@@ -28,6 +28,7 @@ struct PanelInputChange {
     PanelBits set{};    // ... and the bits it stays at
     PanelBits pulse{};  // bits pressed and released again, `pulses` times
     uint32_t pulses = 0;
+    bool fast = false;  // a knob spun quickly: its detents kFastDetentMs apart, not kDetentMs
     bool operator==(const PanelInputChange&) const = default;
 };
 

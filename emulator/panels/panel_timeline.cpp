@@ -44,10 +44,11 @@ std::vector<PanelStep> PanelTimeline(const std::vector<PanelAction>& actions) {
         const PanelBits before = state;
         state = Apply(state, action.input);
         if (state != before || action.input.pulses == 0) steps.push_back({action.atMs, index, state, state});
+        const uint32_t apart = action.input.fast ? kFastDetentMs : kDetentMs;
         for (uint32_t detent = 0; detent < action.input.pulses; ++detent) {
-            const uint64_t after = uint64_t{detent} * kDetentMs;
+            const uint64_t after = uint64_t{detent} * apart;
             steps.push_back({After(action.atMs, after), index, Pressed(state, action.input.pulse), state});
-            steps.push_back({After(action.atMs, after + kDetentMs / 2), index, state, state});
+            steps.push_back({After(action.atMs, after + apart / 2), index, state, state});
         }
     }
     return steps;

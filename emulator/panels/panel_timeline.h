@@ -13,6 +13,9 @@
 namespace emulator {
 
 inline constexpr uint32_t kDetentMs = 250;
+// A knob spun quickly ("knob +N fast"): a profile's knob acceleration takes such detents for
+// bigger steps.
+inline constexpr uint32_t kFastDetentMs = 40;
 
 struct PanelStep {
     uint32_t atMs = 0;

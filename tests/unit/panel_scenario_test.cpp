@@ -62,6 +62,11 @@ TEST(PanelScenario, EachControlSendsItsReportBits) {
         {"100 panel multi1 select crs", {{100, {0, 0x10, 0, 0}}}},
         {"100 panel multi1 knob +1", {{100, {0, 0x21, 0, 0}}, {100 + half, {0, 0x01, 0, 0}}}},
         {"100 panel multi1 knob -1", {{100, {0, 0x41, 0, 0}}, {100 + half, {0, 0x01, 0, 0}}}},
+        {"100 panel multi1 knob +2 fast",
+         {{100, {0, 0x21, 0, 0}}, {100 + kFastDetentMs / 2, {0, 0x01, 0, 0}},
+          {100 + kFastDetentMs, {0, 0x21, 0, 0}}, {100 + kFastDetentMs * 3 / 2, {0, 0x01, 0, 0}}}},
+        {"100 panel radio1 knob lower outer -1 fast",
+         {{100, {0, 0x81, 0, 0x80}}, {100 + kFastDetentMs / 2, {0, 0x81, 0, 0}}}},
         {"100 panel multi1 button ap", {{100, {0, 0x81, 0, 0}}, {100 + half, {0, 0x01, 0, 0}}}},
         {"100 panel multi1 button hdg", {{100, {0, 0x01, 0x01, 0}}, {100 + half, {0, 0x01, 0, 0}}}},
         {"100 panel multi1 button rev", {{100, {0, 0x01, 0x40, 0}}, {100 + half, {0, 0x01, 0, 0}}}},
@@ -196,6 +201,9 @@ TEST(PanelScenario, BadLinesAreNamedAndSkipped) {
         "100 panel multi1 flaps half",             // up or down
         "100 panel multi1 throttle on",            // arm or off
         "100 panel multi1 knob outer +1",          // the multi panel has one knob
+        "100 panel multi1 knob +1 quick",          // fast, or nothing
+        "100 panel multi1 button ap fast",         // only a knob spins
+        "100 panel radio1 knob outer fast",        // how far?
         "100 panel switch1 set battery maybe",     // on or off
         "100 panel switch1 set wipers on",         // no such switch
         "100 panel switch1 set mag both extra",    // extra word
