@@ -185,6 +185,14 @@ def _events(record, first):
     return '<div class="events"><p>Client events %s:</p><ol>%s</ol></div>' % (since, items)
 
 
+def _aircraft(record):
+    """The aircraft loaded at the snapshot, as the simulator's record names it; nothing without one."""
+    title = record.data.get("aircraft") if record.data is not None else None
+    if not isinstance(title, str) or not title:
+        return ""
+    return '<p class="aircraft">Aircraft: <span class="title">%s</span></p>' % escape(title)
+
+
 def _label_and_time(records):
     for name, _ in STAND_INS:
         data = records[name].data
@@ -198,9 +206,9 @@ def snapshot_section(ordinal, records, images, first, programming=None):
     programming: the text of the backlit panels' TesraProgramming.xml, or None."""
     label, at = _label_and_time(records)
     when = ' <span class="at">at %.1f s</span>' % (at / 1000.0) if isinstance(at, (int, float)) else ""
-    return ('<section class="snapshot" id="snapshot-%02d" data-label="%s">\n<h2>%d. %s%s</h2>\n'
+    return ('<section class="snapshot" id="snapshot-%02d" data-label="%s">\n<h2>%d. %s%s</h2>\n%s'
             '<div class="devices">%s</div>\n<div class="devices">%s</div>\n%s\n</section>\n'
-            % (ordinal, escape(label), ordinal, escape(label or "(no label)"), when,
+            % (ordinal, escape(label), ordinal, escape(label or "(no label)"), when, _aircraft(records["sim"]),
                "".join(_displays(records["displays"], images)), "".join(_panels(records["panels"], programming)),
                _events(records["sim"], first)))
 
@@ -222,6 +230,7 @@ img.frame { display: block; image-rendering: pixelated; border: 1px solid #000; 
 .lcd-line { white-space: pre; line-height: 1.3; }
 .missing { color: #f7a; font-style: italic; margin: 4px 0; }
 pre.raw { margin: 0; color: #ddd; }
+.aircraft { font-size: 13px; color: #ccd; margin: 0 0 8px; } .aircraft .title { color: #fff; }
 .events { font-size: 12px; color: #ccd; } .events ol { margin: 2px 0; columns: 3; }
 .selectors { font-size: 12px; color: #dde; margin-top: 4px; }
 .lamp-note { font-size: 11px; color: #aab; margin: 4px 0 0; }

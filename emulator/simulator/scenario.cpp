@@ -144,8 +144,10 @@ void ApplyScenarioAction(EmulatedSimulator& simulator, const ScenarioAction& act
     else if (verb == "custom") simulator.DeclareCustomEvent(action.name, action.effect);
 }
 
-std::string SimSnapshotJson(const ScenarioAction& snapshot, const std::vector<TransmittedEvent>& events) {
-    std::string json = "{" + SnapshotHeadFields(snapshot.ordinal, {snapshot.atMs, snapshot.name}) + ", \"events\": [";
+std::string SimSnapshotJson(const ScenarioAction& snapshot, const std::string& aircraft,
+                            const std::vector<TransmittedEvent>& events) {
+    std::string json = "{" + SnapshotHeadFields(snapshot.ordinal, {snapshot.atMs, snapshot.name}) +
+                       ", \"aircraft\": " + JsonString(aircraft) + ", \"events\": [";
     for (size_t i = 0; i < events.size(); ++i) {
         json += i == 0 ? "\n  " : ",\n  ";
         json += "{\"name\": " + JsonString(events[i].name) + ", \"data\": " + std::to_string(events[i].data) + "}";

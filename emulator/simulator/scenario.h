@@ -30,7 +30,9 @@ std::optional<std::vector<ScenarioAction>> ParseScenario(const std::string& text
 void ApplyScenarioAction(EmulatedSimulator& simulator, const ScenarioAction& action);
 
 // The simulator's snapshot file: the client events transmitted since the snapshot before.
-std::string SimSnapshotJson(const ScenarioAction& snapshot, const std::vector<TransmittedEvent>& events);
+// The aircraft is the one loaded at the snapshot (its title).
+std::string SimSnapshotJson(const ScenarioAction& snapshot, const std::string& aircraft,
+                            const std::vector<TransmittedEvent>& events);
 
 // What the simulator does when no scenario is given: it runs, the flight starts, pauses,
 // resumes and stops, and the simulator quits.

@@ -55,7 +55,7 @@ void WriteSnapshot(emulator::EmulatedSimulator& simulator, const emulator::Scena
     const std::wstring folder = emulator::SnapshotFolder();
     if (folder.empty()) return;
     const std::string name = emulator::SnapshotFileName(snapshot.ordinal, "sim.json");
-    if (!emulator::WriteSnapshotFile(folder, name, emulator::SimSnapshotJson(snapshot, events))) {
+    if (!emulator::WriteSnapshotFile(folder, name, emulator::SimSnapshotJson(snapshot, simulator.AircraftTitle(), events))) {
         writer.Write(atMs, "snapshot " + name + " cannot be written");
     }
 }

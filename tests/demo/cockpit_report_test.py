@@ -42,7 +42,7 @@ class ReportReader(HTMLParser):
         if tag == "section" and "snapshot" in classes:
             self.sections.append({"label": a.get("data-label"), "images": [], "displays": {}, "lamps": {},
                                   "lamp_names": {}, "selectors": [], "gear": {}, "missing": [], "notes": [], "unplugged": 0,
-                                  "events": []})
+                                  "events": [], "aircraft": []})
             return
         if not self.sections:
             return
@@ -65,6 +65,9 @@ class ReportReader(HTMLParser):
             section["gear"][a["data-leg"]] = a["data-state"]
         elif tag == "figure" and "unplugged" in classes:
             section["unplugged"] += 1
+        elif tag == "p" and "aircraft" in classes:
+            self._text_of = section["aircraft"]
+            self._text_of.append("")
         elif (tag == "p" and ("missing" in classes or "lamp-note" in classes)) or tag == "li":
             self._text_of = section["events" if tag == "li" else "missing" if "missing" in classes else "notes"]
             self._text_of.append("")
@@ -124,6 +127,9 @@ class CockpitReport(unittest.TestCase):
         self.assertEqual(second["displays"], {})
         self.assertTrue(any(m.startswith("no display record (unreadable") for m in third["missing"]), third["missing"])
         self.assertIn("GEAR_UP", third["events"])
+        # The aircraft loaded at the snapshot, where the simulator's record names it (older ones do not).
+        self.assertEqual(third["aircraft"], ["Aircraft: Nuvik <Skyliner> 700"])
+        self.assertEqual(first["aircraft"], [])
 
     def test_the_gauge_frame_is_embedded_whole_with_its_size(self):
         _, sections = self.report()

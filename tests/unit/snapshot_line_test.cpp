@@ -67,9 +67,12 @@ TEST(SnapshotLine, FileNamesAndCommonFields) {
 
 TEST(SnapshotLine, SimulatorSnapshotListsTheEventsInOrder) {
     ScenarioAction snapshot{2000, "snapshot", "turned", 0, 2};
-    EXPECT_EQ(SimSnapshotJson(snapshot, {}), "{\"snapshot\": 2, \"label\": \"turned\", \"atMs\": 2000, \"events\": []}\n");
-    EXPECT_EQ(SimSnapshotJson(snapshot, {{"COM_RADIO_WHOLE_INC", 0}, {"MAGNETO1_SET", 3}}),
-              "{\"snapshot\": 2, \"label\": \"turned\", \"atMs\": 2000, \"events\": [\n"
+    EXPECT_EQ(SimSnapshotJson(snapshot, "Emulated Trainer", {}),
+              "{\"snapshot\": 2, \"label\": \"turned\", \"atMs\": 2000, \"aircraft\": \"Emulated Trainer\", "
+              "\"events\": []}\n");
+    EXPECT_EQ(SimSnapshotJson(snapshot, "Nuvik \"Skyliner\"", {{"COM_RADIO_WHOLE_INC", 0}, {"MAGNETO1_SET", 3}}),
+              "{\"snapshot\": 2, \"label\": \"turned\", \"atMs\": 2000, \"aircraft\": \"Nuvik \\\"Skyliner\\\"\", "
+              "\"events\": [\n"
               "  {\"name\": \"COM_RADIO_WHOLE_INC\", \"data\": 0},\n"
               "  {\"name\": \"MAGNETO1_SET\", \"data\": 3}\n"
               "]}\n");
