@@ -48,7 +48,13 @@ void CFolderWatch::Watch() {
     const DWORD count = static_cast<DWORD>(waits.size());
     for (;;) {
         DWORD woken = WaitForMultipleObjects(count, waits.data(), FALSE, INFINITE);
-        if (woken == WAIT_OBJECT_0 || woken >= WAIT_OBJECT_0 + count) return;  // stopped, or waiting failed
+        if (woken == WAIT_OBJECT_0) return;
+        if (woken >= WAIT_OBJECT_0 + count) {
+            TraceMessage(L"CFolderWatch - waiting for changes failed (%u): a saved profile is read again only "
+                         L"at the next start\n",
+                         static_cast<unsigned>(GetLastError()));
+            return;
+        }
         // Each further change within the settling time holds the message back, up to the longest hold.
         const DWORD burstStart = GetTickCount();
         do {
