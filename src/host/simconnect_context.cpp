@@ -4,6 +4,10 @@
 
 uint32_t SimConnectContext::NewDefinitionId() { return ++m_lastDefinitionId; }
 
+void SimConnectContext::SkipDefinitionIdsThrough(uint32_t id) {
+    if (m_lastDefinitionId < id) m_lastDefinitionId = id;
+}
+
 uint32_t SimConnectContext::MapClientEvent(const char* name) {
     const auto known = m_events.find(std::string_view(name));
     if (known != m_events.end()) return known->second;

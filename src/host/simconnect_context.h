@@ -23,6 +23,9 @@ public:
 
     // 2 on the first call, then 3, 4 ...; safe from any thread.
     uint32_t NewDefinitionId();
+    // The next new definition id is above this one (the caller keeps the ids up to it for other
+    // requests). Set-up only: not safe beside NewDefinitionId on another thread.
+    void SkipDefinitionIdsThrough(uint32_t id);
 
     // The client event id for the simulator event name, mapped on first use. A name the
     // simulator refuses still gets a fresh id, but is not remembered, so it is tried again.

@@ -26,6 +26,11 @@ std::array<CPanelClass*, 4> NuvikFlightPlugin::PanelsInOrder() {
 }
 
 bool NuvikFlightPlugin::InitializePanels(int32_t* nextPageId) {
+    // The pages ask for their records by page id; the panels, the aircraft's title and the
+    // profile's variables by definition id. Definition ids from here on lie above every page id,
+    // so that no record is taken for another's (a page that declared nothing, such as a gauge page
+    // whose gauge did not load, leaves the definition ids behind the page ids).
+    if (!m_pages.empty()) GetSimConnectContext().SkipDefinitionIdsThrough(m_pages.rbegin()->first);
     for (CPanelClass* panel : PanelsInOrder()) panel->SetupDefinitions(nextPageId);
 
     GUID hidGuid;

@@ -76,6 +76,15 @@ TEST_F(Plugin, PanelsTakeConsecutiveDefinitionIdsInPanelOrder) {
     EXPECT_TRUE(trace.Contains(L"  CNuvikFlightSimX::OnFinalize\n returned TRUE\n"));
 }
 
+TEST_F(Plugin, PanelsRequestIdsLieAboveEveryPageId) {
+    // Eight pages that declared nothing: the definition ids have not moved past them.
+    for (uint32_t id = 1; id <= 8; ++id) plugin.m_pages[id] = new RecordingPage(id, &plugin);
+    plugin.afterInitialize = [] { TheEmulatedSimulator().SendQuit(); };
+    plugin.Run(GetModuleHandleW(nullptr));
+    const auto panels = plugin.PanelsInOrder();
+    for (size_t i = 0; i < panels.size(); ++i) EXPECT_EQ(panels[i]->m_defineid, 9u + i);
+}
+
 TEST_F(Plugin, RegistersForDeviceNotificationsOnTheMessageWindow) {
     bool registered = false;
     plugin.afterInitialize = [&] {
