@@ -109,7 +109,11 @@ TEST_F(PanelRun, PluggedPanelsDriveTheAircraftAndShowItAndASnapshotHoldsAllThree
 
     const std::wstring folder = program.SnapshotFolder() + L"\\";
     const std::string sim = WaitForFile(folder + L"snapshot-01-sim.json", kWaitMs);
-    EXPECT_EQ(sim.rfind("{\"snapshot\": 1, \"label\": \"gear up \\\\ lamps\", \"atMs\": 7000, \"events\": [", 0), 0u) << sim;
+    EXPECT_EQ(sim.rfind("{\"snapshot\": 1, \"label\": \"gear up \\\\ lamps\", \"atMs\": 7000, "
+                       "\"aircraft\": \"Emulated Trainer\", \"events\": [",
+                       0),
+              0u)
+        << sim;
     const size_t knob = sim.find("{\"name\": \"COM_RADIO_WHOLE_INC\", \"data\": 0}");
     const size_t gear = sim.find("{\"name\": \"GEAR_UP\", \"data\": 0}");
     EXPECT_NE(knob, std::string::npos) << sim;
