@@ -121,6 +121,7 @@ void CPanelClass_Radios::OnDeviceRemoved(CPanelDevice& device) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_deviceStates.erase(&device);
+        m_shownReports.erase(&device);
         const auto blank = BlankRadioDisplays();
         output.AddReport(device, blank.data(), blank.size());
     }
@@ -152,7 +153,9 @@ void CPanelClass_Radios::OnProfileValues() {
         std::lock_guard<std::mutex> guard(m_lock);
         const auto profile = Profile();
         m_accelerators.Follow(profile);
-        for (auto& [device, state] : m_deviceStates) AddDisplays(*device, state, profile.get(), decision.reports);
+        for (auto& [device, state] : m_deviceStates) {
+            AddDisplays(*device, state, profile.get(), decision.reports, true);
+        }
     }
     Carry(decision);
 }
@@ -182,11 +185,14 @@ void CPanelClass_Radios::AddActions(RadioDeviceState& state, const AircraftProfi
 }
 
 void CPanelClass_Radios::AddDisplays(CPanelDevice& device, const RadioDeviceState& state,
-                                     const AircraftProfile* profile, PanelOutput& reports) {
+                                     const AircraftProfile* profile, PanelOutput& reports, bool unlessShown) {
     if (!m_dataReceived) return;
     const auto report = FormatRadioDisplaysUnder(profile ? &profile->radio : nullptr, state,
                                                  ParseRadioRecord(m_record.data()),
                                                  [&](const ProfileScript& value) { return m_bindings->Evaluate(value); });
+    const auto [shown, first] = m_shownReports.try_emplace(&device, report);
+    if (!first && unlessShown && shown->second == report) return;
+    shown->second = report;
     reports.AddReport(device, report.data(), report.size());
 }
 

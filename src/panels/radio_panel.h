@@ -45,8 +45,10 @@ private:
     std::shared_ptr<const AircraftProfile> Profile() const;
     // Both run with m_lock held and only add to the decision carried out after it.
     void AddActions(RadioDeviceState& state, const AircraftProfile* profile, uint32_t now, Decision& decision);
+    // unlessShown: not when the device was last given the same report (a profile's value moved
+    // that none of its displays shows).
     void AddDisplays(CPanelDevice& device, const RadioDeviceState& state, const AircraftProfile* profile,
-                     PanelOutput& reports);
+                     PanelOutput& reports, bool unlessShown = false);
     void Carry(const Decision& decision);
 
     uint32_t m_events[5][6] = {};  // rows: whole inc, whole dec, fraction inc, fraction dec, swap
@@ -54,6 +56,8 @@ private:
     bool m_dataReceived = false;                        // guarded by m_lock
     std::array<uint8_t, kRadioRecordBytes> m_record{};  // guarded by m_lock
     std::unordered_map<CPanelDevice*, RadioDeviceState> m_deviceStates;  // guarded by m_lock
+    // Guarded by m_lock: the display report last decided for each device.
+    std::unordered_map<CPanelDevice*, std::array<uint8_t, kRadioDisplayReportBytes>> m_shownReports;
     std::array<EncoderFilter, 4> m_filters;  // guarded by m_lock; shared by all radio panel devices
     // Guarded by m_lock; shared as the filters are. In place of the filter for the knobs a profile
     // accelerates.

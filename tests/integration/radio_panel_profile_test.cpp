@@ -124,7 +124,7 @@ TEST_F(RadioPanelProfiles, TheSampleAirlinerTunesItsOwnRadioAndTheDefaultAircraf
 
 // A profile of the test's own: a custom event with data on an accelerated knob, an L: variable
 // written by the other way of it, an input event on the inner knob, and the active display on the
-// L: variable.
+// L: variable; and a display of a position the panel does not stand at.
 TEST_F(RadioPanelProfiles, ScriptsSendEventsWriteVariablesAndSetInputEventsAndAKnobAccelerates) {
     const std::string profile = R"xml(<?xml version="1.0" encoding="utf-8"?>
 <Profile>
@@ -136,6 +136,9 @@ TEST_F(RadioPanelProfiles, ScriptsSendEventsWriteVariablesAndSetInputEventsAndAK
                  Acceleration="150ms:1,30ms:10"/>
       <InnerKnob Increment="1 (>B:RADIO_Com1_Fract_Inc)"/>
       <ActiveDisplay Value="(L:Maker_Freq, MHz)" Format="###.##"/>
+    </Position>
+    <Position Name="NAV2" Half="Lower">
+      <ActiveDisplay Value="(L:Maker_Nav2, MHz)" Format="###.##"/>
     </Position>
   </RadioPanel>
 </Profile>
@@ -171,9 +174,17 @@ TEST_F(RadioPanelProfiles, ScriptsSendEventsWriteVariablesAndSetInputEventsAndAK
         Step(kUpperCom1, kLowerNav1, kUpperOuterDown);
         EXPECT_TRUE(WaitFor([] { return TranscriptCount("aircraft \"L:Maker_Freq\" 119.25 -> 118.75") == 1; }));
         EXPECT_TRUE(FramesUntilShown("118.75 121.90 | 110.50 113.90")) << LastDisplay();
+        // A move of a value no display shows now (the lower half is not at NAV2) writes nothing.
+        const size_t written = virtual_panels::FeatureReportsWritten(kRadio).size();
+        Sim().SetVariable("L:Maker_Nav2", 112.1);
+        Sim().RunFrame();
+        Sim().SetVariable("L:Maker_Freq", 118.5);
+        EXPECT_TRUE(FramesUntilShown("118.50 121.90 | 110.50 113.90")) << LastDisplay();
+        EXPECT_EQ(virtual_panels::FeatureReportsWritten(kRadio).size(), written + 1);
 
         Sim().LoadAircraft("Emulated Trainer", {});
-        EXPECT_TRUE(FramesUntilShown("118.50 121.90 | 110.50 113.90")) << LastDisplay();
+        Sim().SetVariable("COM ACTIVE FREQUENCY:1", 118.3);
+        EXPECT_TRUE(FramesUntilShown("118.30 121.90 | 110.50 113.90")) << LastDisplay();
         g_fastTicks += 10000;  // the detents before are long past
         Step(kUpperCom1, kLowerNav1, kUpperOuterDown);
         EXPECT_TRUE(WaitFor([] { return TranscriptCount("(COM_RADIO_WHOLE_DEC)") == 1; }));
