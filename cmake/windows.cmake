@@ -200,6 +200,7 @@ add_executable(nuvik_integration_tests
   tests/support/temp_folder.cpp
   tests/integration/simulator_folders_test.cpp
   tests/integration/radio_panel_test.cpp
+  tests/integration/radio_panel_profile_test.cpp
   tests/integration/multi_panel_test.cpp
   tests/integration/backlit_panel_test.cpp
   tests/integration/switch_panel_test.cpp
@@ -214,6 +215,8 @@ add_executable(nuvik_integration_tests
 )
 target_link_libraries(nuvik_integration_tests PRIVATE nuvik_test_support nuvik_sim_emulator nuvik_virtual_panels
   GTest::gtest_main)
+# The radio panel's profile tests fly the shipped sample profiles.
+target_compile_definitions(nuvik_integration_tests PRIVATE NUVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 nuvik_warnings(nuvik_integration_tests)
 # The run loop claims the process-wide quit event: those tests must not overlap.
 gtest_discover_tests(nuvik_integration_tests TEST_PREFIX "win." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -5,6 +5,7 @@
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
 #include "panels/panel_ids.h"
+#include "panels/profile_bindings.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void CPanelClass_Radios::SetupDefinitions(int32_t* nextPageId) {
 
 void CPanelClass_Radios::OnSimData(uint32_t requestId, const void* data, uint32_t size) {
     if (requestId != m_defineid || size < kRadioRecordBytes) return;
-    PanelOutput output;
+    Decision decision;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_dataReceived && std::memcmp(m_record.data(), data, kRadioRecordBytes) == 0) return;
@@ -96,22 +97,23 @@ void CPanelClass_Radios::OnSimData(uint32_t requestId, const void* data, uint32_
         // Kept even with no panel open: one plugged in later shows the radios at once, though a
         // steady cockpit sends no record for a long time.
         m_dataReceived = true;
-        for (auto& [device, state] : m_deviceStates) AddDisplays(*device, state, output);
+        const auto profile = Profile();
+        for (auto& [device, state] : m_deviceStates) AddDisplays(*device, state, profile.get(), decision.reports);
     }
-    Deliver(output);
+    Carry(decision);
 }
 
 void CPanelClass_Radios::OnDeviceAdded(CPanelDevice& device) {
     // The feature report tells where the selectors stand now.
     const std::vector<uint8_t> feature = device.GetFeatureReport();
-    PanelOutput output;
+    Decision decision;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         RadioDeviceState& state = m_deviceStates[&device] = NewRadioDeviceState();
         if (feature.size() >= 4) DecodeRadioInput(feature[1], feature[2], feature[3], state);
-        AddDisplays(device, state, output);
+        AddDisplays(device, state, Profile().get(), decision.reports);
     }
-    Deliver(output);
+    Carry(decision);
 }
 
 void CPanelClass_Radios::OnDeviceRemoved(CPanelDevice& device) {
@@ -119,6 +121,7 @@ void CPanelClass_Radios::OnDeviceRemoved(CPanelDevice& device) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_deviceStates.erase(&device);
+        m_shownReports.erase(&device);
         const auto blank = BlankRadioDisplays();
         output.AddReport(device, blank.data(), blank.size());
     }
@@ -128,27 +131,78 @@ void CPanelClass_Radios::OnDeviceRemoved(CPanelDevice& device) {
 void CPanelClass_Radios::OnDeviceData(CPanelDevice& device, uint32_t, const uint8_t* previous,
                                       const uint8_t* current) {
     if (device.Caps().InputReportByteLength < 4) return;  // a report without the knob byte
-    PanelOutput output;
+    Decision decision;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const auto found = m_deviceStates.find(&device);
         if (found == m_deviceStates.end()) return;
-        if (!AcceptRadioReport(previous, current, m_filters, m_clock())) return;
+        const auto profile = Profile();
+        m_accelerators.Follow(profile);  // the plugin's word of a new profile may come after its first report
+        const uint32_t now = m_clock();
+        if (!AcceptRadioReportUnder(profile ? &profile->radio : nullptr, previous, current, m_filters, now)) return;
         DecodeRadioInput(current[1], current[2], current[3], found->second);
-        AddEvents(found->second, output);
-        AddDisplays(device, found->second, output);
+        AddActions(found->second, profile.get(), now, decision);
+        AddDisplays(device, found->second, profile.get(), decision.reports);
     }
-    Deliver(output);
+    Carry(decision);
 }
 
-void CPanelClass_Radios::AddEvents(RadioDeviceState& state, PanelOutput& output) {
-    for (const RadioEventSlot& slot : RadioEventsFor(state, ParseRadioRecord(m_record.data()))) {
-        output.events.push_back(slot.transponder ? m_transponderEvents[slot.row] : m_events[slot.row][slot.mode]);
+void CPanelClass_Radios::OnProfileValues() {
+    Decision decision;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto profile = Profile();
+        m_accelerators.Follow(profile);
+        for (auto& [device, state] : m_deviceStates) {
+            AddDisplays(*device, state, profile.get(), decision.reports, true);
+        }
+    }
+    Carry(decision);
+}
+
+std::shared_ptr<const AircraftProfile> CPanelClass_Radios::Profile() const {
+    return m_bindings ? m_bindings->Profile() : nullptr;
+}
+
+void CPanelClass_Radios::AddActions(RadioDeviceState& state, const AircraftProfile* profile, uint32_t now,
+                                    Decision& decision) {
+    const RadioRecord record = ParseRadioRecord(m_record.data());
+    for (const RadioAction& action : RadioActionsFor(state, record, profile ? &profile->radio : nullptr,
+                                                     m_accelerators, now)) {
+        if (action.script) {
+            std::vector<ProfileAction> actions;
+            for (uint32_t i = 0; i < action.times; ++i) {
+                std::vector<ProfileAction> once = m_bindings->Run(*action.script);
+                actions.insert(actions.end(), once.begin(), once.end());
+            }
+            decision.sends.emplace_back(std::move(actions));
+            continue;
+        }
+        const RadioEventSlot& slot = action.event;
+        const uint32_t id = slot.transponder ? m_transponderEvents[slot.row] : m_events[slot.row][slot.mode];
+        for (uint32_t i = 0; i < action.times; ++i) decision.sends.emplace_back(PanelOutput::Event(id));
     }
 }
 
-void CPanelClass_Radios::AddDisplays(CPanelDevice& device, const RadioDeviceState& state, PanelOutput& output) {
+void CPanelClass_Radios::AddDisplays(CPanelDevice& device, const RadioDeviceState& state,
+                                     const AircraftProfile* profile, PanelOutput& reports, bool unlessShown) {
     if (!m_dataReceived) return;
-    const auto report = FormatRadioDisplays(state, ParseRadioRecord(m_record.data()));
-    output.AddReport(device, report.data(), report.size());
+    const auto report = FormatRadioDisplaysUnder(profile ? &profile->radio : nullptr, state,
+                                                 ParseRadioRecord(m_record.data()),
+                                                 [&](const ProfileScript& value) { return m_bindings->Evaluate(value); });
+    const auto [shown, first] = m_shownReports.try_emplace(&device, report);
+    if (!first && unlessShown && shown->second == report) return;
+    shown->second = report;
+    reports.AddReport(device, report.data(), report.size());
+}
+
+void CPanelClass_Radios::Carry(const Decision& decision) {
+    for (const auto& send : decision.sends) {
+        if (const auto* event = std::get_if<PanelOutput::Event>(&send)) {
+            TransmitEvent(event->id, event->data);
+        } else {
+            m_bindings->Send(std::get<std::vector<ProfileAction>>(send));
+        }
+    }
+    Deliver(decision.reports);
 }

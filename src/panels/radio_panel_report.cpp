@@ -78,34 +78,6 @@ std::pair<std::array<uint8_t, 5>, std::array<uint8_t, 5>> FormatModule(const Rad
     }
 }
 
-void ModuleEvents(RadioDeviceState& state, size_t module, std::vector<RadioEventSlot>& events) {
-    const uint8_t mode = state[module + kModeByte];
-    const bool button = state[module + kButtonByte];
-    const bool wholeInc = state[module + kWholeIncByte];
-    const bool wholeDec = state[module + kWholeDecByte];
-    const bool fractInc = state[module + kFractIncByte];
-    const bool fractDec = state[module + kFractDecByte];
-    if (mode <= kAdf) {
-        if (button) events.push_back({false, kSwapRow, mode});
-        if (wholeInc) events.push_back({false, kWholeIncRow, mode});
-        if (wholeDec) events.push_back({false, kWholeDecRow, mode});
-        if (fractInc) events.push_back({false, kFractIncRow, mode});
-        if (fractDec) events.push_back({false, kFractDecRow, mode});
-    } else if (mode == kDme) {
-        if (button) state[module + kDmeSelectionByte] ^= 1;
-    } else if (mode == kXpdr) {
-        const bool high = state[module + kTransponderPairByte] == 1;
-        auto transponder = [&](RadioTransponderEvent highEvent, RadioTransponderEvent lowEvent) {
-            events.push_back({true, static_cast<uint8_t>(high ? highEvent : lowEvent), mode});
-        };
-        if (fractInc) transponder(kXpndr100Inc, kXpndr1Inc);
-        if (fractDec) transponder(kXpndr100Dec, kXpndr1Dec);
-        if (wholeInc) transponder(kXpndr1000Inc, kXpndr10Inc);
-        if (wholeDec) transponder(kXpndr1000Dec, kXpndr10Dec);
-        if (button) state[module + kTransponderPairByte] ^= 1;
-    }
-}
-
 }  // namespace
 
 RadioDeviceState NewRadioDeviceState() {
@@ -205,9 +177,55 @@ std::vector<RadioEventSlot> RadioEventsFor(RadioDeviceState& state, const RadioR
     if (!IsPowered(record)) return events;
     for (size_t module : {kUpperModule, kLowerModule}) {
         if (IsModeUnavailable(record, state[module + kModeByte])) continue;
-        ModuleEvents(state, module, events);
+        for (const RadioControl control : MovedRadioControls(state, module)) {
+            if (const auto slot = BuiltInRadioControl(state, module, control)) events.push_back(*slot);
+        }
     }
     return events;
+}
+
+std::vector<RadioControl> MovedRadioControls(const RadioDeviceState& state, size_t module) {
+    using C = RadioControl;
+    static constexpr C kButtonFirst[] = {C::ActStby, C::OuterIncrement, C::OuterDecrement, C::InnerIncrement,
+                                         C::InnerDecrement};
+    static constexpr C kButtonLast[] = {C::InnerIncrement, C::InnerDecrement, C::OuterIncrement, C::OuterDecrement,
+                                        C::ActStby};
+    // The state byte of each control, in RadioControl order.
+    static constexpr size_t kByteOf[] = {kButtonByte, kWholeIncByte, kWholeDecByte, kFractIncByte, kFractDecByte};
+    std::vector<RadioControl> moved;
+    for (const C control : state[module + kModeByte] == kXpdr ? kButtonLast : kButtonFirst) {
+        if (state[module + kByteOf[static_cast<size_t>(control)]]) moved.push_back(control);
+    }
+    return moved;
+}
+
+std::optional<RadioEventSlot> BuiltInRadioControl(RadioDeviceState& state, size_t module, RadioControl control) {
+    const uint8_t mode = state[module + kModeByte];
+    if (mode <= kAdf) {
+        switch (control) {
+            case RadioControl::ActStby: return RadioEventSlot{false, kSwapRow, mode};
+            case RadioControl::OuterIncrement: return RadioEventSlot{false, kWholeIncRow, mode};
+            case RadioControl::OuterDecrement: return RadioEventSlot{false, kWholeDecRow, mode};
+            case RadioControl::InnerIncrement: return RadioEventSlot{false, kFractIncRow, mode};
+            case RadioControl::InnerDecrement: return RadioEventSlot{false, kFractDecRow, mode};
+        }
+    } else if (mode == kDme) {
+        if (control == RadioControl::ActStby) state[module + kDmeSelectionByte] ^= 1;
+    } else if (mode == kXpdr) {
+        // The pair the button chose: the outer knob steps thousands or tens, the inner hundreds or units.
+        const bool high = state[module + kTransponderPairByte] == 1;
+        auto transponder = [&](RadioTransponderEvent highEvent, RadioTransponderEvent lowEvent) {
+            return RadioEventSlot{true, static_cast<uint8_t>(high ? highEvent : lowEvent), mode};
+        };
+        switch (control) {
+            case RadioControl::ActStby: state[module + kTransponderPairByte] ^= 1; break;
+            case RadioControl::OuterIncrement: return transponder(kXpndr1000Inc, kXpndr10Inc);
+            case RadioControl::OuterDecrement: return transponder(kXpndr1000Dec, kXpndr10Dec);
+            case RadioControl::InnerIncrement: return transponder(kXpndr100Inc, kXpndr1Inc);
+            case RadioControl::InnerDecrement: return transponder(kXpndr100Dec, kXpndr1Dec);
+        }
+    }
+    return std::nullopt;
 }
 
 std::array<uint8_t, kRadioDisplayReportBytes> BlankRadioDisplays() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "panels/encoder_filter.h"
@@ -76,6 +77,16 @@ struct RadioEventSlot {
     bool operator==(const RadioEventSlot&) const = default;
 };
 std::vector<RadioEventSlot> RadioEventsFor(RadioDeviceState& state, const RadioRecord& record);
+
+// The controls of one module, as a profile names them: the outer (whole-number) and inner
+// (fraction) knob each way, and the ACT/STBY button.
+enum class RadioControl : uint8_t { ActStby, OuterIncrement, OuterDecrement, InnerIncrement, InnerDecrement };
+// The controls a decoded report moves on a module, in the order the module acts on them: the
+// transponder's knobs step before its button swaps the digit pair they step.
+std::vector<RadioControl> MovedRadioControls(const RadioDeviceState& state, size_t module);
+// What one moved control does by itself in the module's mode: its event, or nothing when it only
+// flips the DME selection or the transponder pair in the state (or does nothing in that mode).
+std::optional<RadioEventSlot> BuiltInRadioControl(RadioDeviceState& state, size_t module, RadioControl control);
 
 // The 21-byte display report for a state; the blank report when the record is not powered.
 std::array<uint8_t, kRadioDisplayReportBytes> FormatRadioDisplays(const RadioDeviceState& state,
