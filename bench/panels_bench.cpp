@@ -5,7 +5,8 @@
 //    switch panels; the backlit panel has no input);
 //  - a data message that changes the panel's record to the feature report written to its device;
 // and, as counts, the feature reports the backlit panel's lamp pass writes for records that
-// change none of its lamps.
+// change none of its lamps. Last, with an aircraft whose profile binds the radio panel's knob to
+// its own events: the same knob report to the event its script sends.
 #include <objbase.h>
 #include <shlobj.h>
 #include <windows.h>
@@ -101,9 +102,19 @@ HRESULT WINAPI TimedTransmit(SimConnectHandle handle, DWORD object, DWORD event,
 
 uint32_t SlowClock() { return g_ticks += 1000; }
 
+// The aircraft flown last, and its profile: the upper COM1 inner knob sends the aircraft's own events.
+const char* const kBoundAircraft = "Bench Liner";
+const char* const kBoundProfile = R"xml(<?xml version="1.0" encoding="utf-8"?>
+<Profile><Match Title="Bench Liner"/><RadioPanel><Position Name="COM1" Half="Upper">
+  <InnerKnob Increment="(>K:Bench.RMP1_INNER_INC)" Decrement="(>K:Bench.RMP1_INNER_DEC)"/>
+</Position></RadioPanel></Profile>
+)xml";
+
 class BenchPlugin : public NuvikFlightPlugin {
 public:
     using NuvikFlightPlugin::m_backlitPanel;
+    using NuvikFlightPlugin::m_bindings;
+    using NuvikFlightPlugin::m_profileFolders;
     using NuvikFlightPlugin::m_radioPanel;
     std::function<void()> afterInitialize;
     bool OnInitialize() override {
@@ -236,6 +247,18 @@ void RunBenchmarks(BenchPlugin& plugin, emulator::EmulatedSimulator& simulator) 
     });
     ReportDataToReport("backlit: data message to lamp report", simulator, kBacklit,
                        [&](int run) { simulator.SetVariable("ENG ON FIRE:1", run % 2 ? 0 : 1); });
+    // The same knob, bound by the aircraft's profile: once the aircraft is loaded and its profile
+    // is the panels', its report runs the script, which sends the aircraft's own event.
+    simulator.LoadAircraft(kBoundAircraft, {});
+    Await([&] {
+        simulator.RunFrame();
+        Sleep(10);
+        return plugin.m_bindings.Profile() != nullptr;
+    });
+    ReportInputToEvent(
+        "radio: knob report to the event its profile's script sends", kPaths[kRadio],
+        [](int run) { return std::vector<uint8_t>{0, 0x01, 0x02, uint8_t(run % 2 ? 0x01 : 0x02)}; }, {0, 0x01, 0x02, 0});
+    if (simulator.CountTranscriptLines("(Bench.RMP1_INNER_") == 0) std::printf("radio: the profile's events were not sent\n");
     if (CountingPass()) return;  // the lamp passes below count reports, not requests
 
     // Lamp passes that change no lamp: the same record handed over again, and records in which
@@ -283,12 +306,21 @@ int main() {
     CreateDirectoryW(folder.c_str(), nullptr);
     std::ofstream(programming.c_str(), std::ios::binary) << kProgramming;
 
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring profiles = std::wstring(temp) + L"nuvik-panels-bench-profiles-" +
+                                  std::to_wstring(GetCurrentProcessId());
+    const std::wstring profile = profiles + L"\\Bench-Liner.xml";
+    CreateDirectoryW(profiles.c_str(), nullptr);
+    std::ofstream(profile.c_str(), std::ios::binary) << kBoundProfile;
+
     PlugBenchPanels();
     emulator::EmulatedSimulator& simulator = TheEmulatedSimulator();
     simulator.SetRunning(true);
     simulator.SetVariable("GENERAL ENG MASTER ALTERNATOR:1", 0);
 
     BenchPlugin plugin;
+    plugin.m_profileFolders = {profiles + L"\\", profiles + L"\\none\\"};
     plugin.m_radioPanel.SetClock(SlowClock);
     std::thread driver;
     plugin.afterInitialize = [&] {
@@ -302,6 +334,8 @@ int main() {
 
     DeleteFileW(programming.c_str());
     RemoveDirectoryW(folder.c_str());
+    DeleteFileW(profile.c_str());
+    RemoveDirectoryW(profiles.c_str());
     CoUninitialize();
     return 0;
 }
