@@ -148,6 +148,38 @@ TEST_F(PanelRun, PluggedPanelsDriveTheAircraftAndShowItAndASnapshotHoldsAllThree
     EXPECT_EQ(program.WaitForExit(0), STILL_ACTIVE);
 }
 
+// A profile in the Profiles folder beside the program serves an aircraft loaded in flight: the
+// radio panel's knob sends that aircraft's own event, and its display shows its own variable;
+// back in the aircraft before, the knob sends the standard event again.
+TEST_F(PanelRun, AShippedProfileServesTheAircraftLoadedInFlight) {
+    fs::create_directories(Beside(L"Profiles"));
+    program.WriteFile(L"Profiles\\Nuvik-Run-Test.xml",
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Profile><Match Title=\"Run Test Liner\"/>"
+                      "<RadioPanel><Position Name=\"COM1\" Half=\"Upper\">"
+                      "<OuterKnob Increment=\"(>K:Nuvik.RMP1_OUTER_INC)\" Decrement=\"(>K:Nuvik.RMP1_OUTER_DEC)\"/>"
+                      "<ActiveDisplay Value=\"(L:Nuvik_RMP1_Active, MHz)\" Format=\"###.##\"/>"
+                      "</Position></RadioPanel></Profile>\n");
+    SetPanelProvider(Beside(L"NuvikPanels.dll"));
+    program.WriteScenario(
+        "0 run\n"
+        "0 set \"L:Nuvik_RMP1_Active\" 121.5\n"
+        "200 simstart\n"
+        "0 panel radio1 plug\n"
+        "1000 aircraft \"Run Test Liner 200\"\n"
+        "3000 panel radio1 knob outer +1\n"
+        "4000 aircraft \"Emulated Trainer\"\n"
+        "6000 panel radio1 knob outer +1\n");
+    program.Start(L"-r");
+
+    ASSERT_TRUE(program.WaitForTranscript("(Nuvik.RMP1_OUTER_INC)", kWaitMs)) << program.Transcript();
+    ASSERT_TRUE(program.WaitForTranscript("(COM_RADIO_WHOLE_INC)", kWaitMs)) << program.Transcript();
+    EXPECT_EQ(program.Transcript().find("(COM_RADIO_WHOLE_INC)"),
+              program.Transcript().find("(COM_RADIO_WHOLE_INC)", program.Transcript().find("(Nuvik.RMP1_OUTER_INC)")))
+        << "the standard event before the aircraft's own: " << program.Transcript();
+    EXPECT_TRUE(program.WaitForPanelRecord("121.50", kWaitMs)) << program.PanelRecord();
+    EXPECT_EQ(program.WaitForExit(0), STILL_ACTIVE);
+}
+
 TEST_F(PanelRun, WithoutTheValueTheVirtualPanelsStayUnseen) {
     RemovePanelProvider();
     program.WriteScenario(
