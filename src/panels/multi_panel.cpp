@@ -114,6 +114,9 @@ void CPanelClass_Autopilot::OnDeviceData(CPanelDevice& device, uint32_t byteCoun
         std::lock_guard<std::mutex> guard(m_lock);
         const MultiRecord record = ParseMultiRecord(m_record.data());
         const uint8_t mode = ModeOf(device);
+        auto addEvents = [&](const std::vector<MultiEventSend>& sends) {
+            for (const MultiEventSend& send : sends) decision.events.events.push_back({m_events[send.event], send.data});
+        };
         if (profile) {
             KeepKnobsOf(profile);
             const MultiControls controls = DecodeMultiControls(previous, current, mode, record);
@@ -121,12 +124,12 @@ void CPanelClass_Autopilot::OnDeviceData(CPanelDevice& device, uint32_t byteCoun
             MultiProfileInput input = DecideMultiProfileInput(
                 mode, controls, record, profile->multi, m_knobs[&device], m_clock(),
                 [&](const ProfileScript& script) { return m_bindings->Run(script); });
-            for (const MultiEventSend& send : input.events) decision.events.events.push_back({m_events[send.event], send.data});
+            addEvents(input.events);
             decision.actions = std::move(input.actions);
         } else {
             const MultiInput input = DecodeMultiInput(previous, current, mode, record);
             if (input.mode != mode) device.SetProperty(kModeProperty, input.mode);
-            for (const MultiEventSend& send : input.events) decision.events.events.push_back({m_events[send.event], send.data});
+            addEvents(input.events);
         }
         AddRefresh(device, profile.get(), decision);
     }

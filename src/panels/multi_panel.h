@@ -1,6 +1,7 @@
 // CPanelClass_Autopilot: the multi (autopilot) panel: a mode selector and an encoder that set
 // the autopilot's reference values, eight autopilot buttons with lamps, an auto-throttle switch,
-// a flaps lever, a pitch-trim wheel and two five-digit displays.
+// a flaps lever, a pitch-trim wheel and two five-digit displays. The aircraft's profile, when one
+// is in effect, may bind any of them (multi_panel_profile.h).
 #pragma once
 
 #include <array>

@@ -60,7 +60,9 @@ struct MultiEventSend {
 
 // One control an input report acted on, whatever that control is bound to.
 struct MultiControlAct {
-    enum class Control : uint8_t { KnobIncrease, KnobDecrease, Button, AutoThrottle, FlapsUp, FlapsDown, TrimDown, TrimUp };
+    enum class Control : uint8_t {
+        KnobIncrease, KnobDecrease, Button, AutoThrottle, FlapsUp, FlapsDown, TrimDown, TrimUp
+    };
     Control control;
     uint8_t index = 0;  // a Button's lamp bit (0 AP ... 7 REV); the AutoThrottle's new position (1 ARM)
     bool operator==(const MultiControlAct&) const = default;

@@ -197,9 +197,11 @@ TEST(MultiProfileControls, KnobsWithoutAccelerationTakeOneStepHoweverFast) {
     const MultiPanelProfile profile = SomeBindings();
     MultiKnobAccelerators knobs;
     for (uint32_t tick = 0; tick < 50; tick += 5) {
-        const MultiProfileInput ias = Decide(profile, knobs, kModeIas, {kIasBit, 0, 0}, {kIasBit | kUp, 0, 0}, Powered(), tick);
+        const MultiProfileInput ias =
+            Decide(profile, knobs, kModeIas, {kIasBit, 0, 0}, {kIasBit | kUp, 0, 0}, Powered(), tick);
         EXPECT_EQ(Describe(ias), "| spd+") << tick;
-        const MultiProfileInput crs = Decide(profile, knobs, kModeCrs, {0x10, 0, 0}, {0x10 | kDown, 0, 0}, Powered(), tick);
+        const MultiProfileInput crs =
+            Decide(profile, knobs, kModeCrs, {0x10, 0, 0}, {0x10 | kDown, 0, 0}, Powered(), tick);
         EXPECT_EQ(Describe(crs), "VOR1_OBI_DEC |") << tick;
     }
 }
