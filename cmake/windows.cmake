@@ -202,6 +202,7 @@ add_executable(nuvik_integration_tests
   tests/integration/radio_panel_test.cpp
   tests/integration/radio_panel_profile_test.cpp
   tests/integration/multi_panel_test.cpp
+  tests/integration/multi_panel_profile_test.cpp
   tests/integration/backlit_panel_test.cpp
   tests/integration/switch_panel_test.cpp
   tests/integration/panels_stress_test.cpp

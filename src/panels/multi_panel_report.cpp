@@ -29,11 +29,13 @@ uint8_t DigitOf(float x, float divisor) {
 constexpr MultiDigits kBlank = {kMultiDigitBlank, kMultiDigitBlank, kMultiDigitBlank, kMultiDigitBlank,
                                 kMultiDigitBlank};
 
-// Byte 2 of the input report, bits 0-6: the buttons other than AP.
-constexpr MultiEvent kButtonEvents[7] = {kApPanelHeadingHold, kApNav1Hold, kApPanelSpeedHold, kApPanelAltitudeHold,
-                                         kApVsHold,           kApAprHold,  kApBcHold};
+// The built-in events of the buttons, by lamp bit: byte 1 bit 7 is AP, byte 2 bits 0-6 the others.
+constexpr MultiEvent kButtonEvents[8] = {kApMaster,  kApPanelHeadingHold, kApNav1Hold, kApPanelSpeedHold,
+                                                         kApPanelAltitudeHold, kApVsHold, kApAprHold, kApBcHold};
 // Byte 3, bits 0-3: the flaps lever and the trim wheel.
-constexpr MultiEvent kLeverEvents[4] = {kFlapsDecr, kFlapsIncr, kElevTrimDn, kElevTrimUp};
+constexpr MultiControlAct::Control kLeverControls[4] = {
+    MultiControlAct::Control::FlapsUp, MultiControlAct::Control::FlapsDown, MultiControlAct::Control::TrimDown,
+    MultiControlAct::Control::TrimUp};
 
 struct Lamp {
     int32_t MultiRecord::*engaged;
@@ -92,29 +94,55 @@ uint8_t ModeFromSelector(uint8_t selectorBits, uint8_t current) {
     }
 }
 
-MultiInput DecodeMultiInput(const uint8_t* p, const uint8_t* c, uint8_t mode, const MultiRecord& record) {
+MultiControls DecodeMultiControls(const uint8_t* p, const uint8_t* c, uint8_t mode, const MultiRecord& record) {
+    using Control = MultiControlAct::Control;
     const uint8_t pressed1 = c[1] & ~p[1];
     const uint8_t pressed2 = c[2] & ~p[2];
     const uint8_t pressed3 = c[3] & ~p[3];
-    MultiInput input{ModeFromSelector(pressed1, mode), {}};
-    auto send = [&](MultiEvent event, uint32_t data = 0) { input.events.push_back({event, data}); };
+    MultiControls controls{ModeFromSelector(pressed1, mode), {}};
+    auto act = [&](Control control, uint8_t index = 0) { controls.acts.push_back({control, index}); };
 
     // The autopilot's own controls need a powered, working autopilot; the flaps, the trim and the
     // auto-throttle switch are the aircraft's and always act.
-    if (IsMultiPowered(record) && !IsMultiFailed(record) && input.mode <= kModeCrs) {
-        const int row = 2 * input.mode;
-        if (Bit(pressed1, 5)) send(static_cast<MultiEvent>(kApAltVarInc + row));
-        if (Bit(pressed1, 6)) send(static_cast<MultiEvent>(kApAltVarDec + row));
-        if (Bit(pressed1, 7)) send(kApMaster);
+    if (IsMultiPowered(record) && !IsMultiFailed(record) && controls.mode <= kModeCrs) {
+        if (Bit(pressed1, 5)) act(Control::KnobIncrease);
+        if (Bit(pressed1, 6)) act(Control::KnobDecrease);
+        if (Bit(pressed1, 7)) act(Control::Button, 0);
         for (int bit = 0; bit < 7; ++bit) {
-            if (Bit(pressed2, bit)) send(kButtonEvents[bit]);
+            if (Bit(pressed2, bit)) act(Control::Button, static_cast<uint8_t>(bit + 1));
         }
     }
-    // A level switch: sent when it moves to a position the simulator does not report already.
-    const bool throttle = Bit(c[2], 7);
-    if (throttle != Bit(p[2], 7) && throttle != (record.throttleArm != 0)) send(kAutoThrottleArm, throttle ? 1 : 0);
+    // A level switch: it acts when it moves.
+    if (Bit(c[2], 7) != Bit(p[2], 7)) act(Control::AutoThrottle, Bit(c[2], 7) ? 1 : 0);
     for (int bit = 0; bit < 4; ++bit) {
-        if (Bit(pressed3, bit)) send(kLeverEvents[bit]);
+        if (Bit(pressed3, bit)) act(kLeverControls[bit]);
+    }
+    return controls;
+}
+
+std::optional<MultiEventSend> BuiltInMultiEvent(const MultiControlAct& act, uint8_t mode, const MultiRecord& record) {
+    using Control = MultiControlAct::Control;
+    switch (act.control) {
+        case Control::KnobIncrease: return MultiEventSend{static_cast<MultiEvent>(kApAltVarInc + 2 * mode), 0};
+        case Control::KnobDecrease: return MultiEventSend{static_cast<MultiEvent>(kApAltVarDec + 2 * mode), 0};
+        case Control::Button: return MultiEventSend{kButtonEvents[act.index], 0};
+        case Control::AutoThrottle:
+            // Sent only to move the simulator's arm to where it is not already.
+            if ((act.index != 0) == (record.throttleArm != 0)) return std::nullopt;
+            return MultiEventSend{kAutoThrottleArm, act.index};
+        case Control::FlapsUp: return MultiEventSend{kFlapsDecr, 0};
+        case Control::FlapsDown: return MultiEventSend{kFlapsIncr, 0};
+        case Control::TrimDown: return MultiEventSend{kElevTrimDn, 0};
+        case Control::TrimUp: return MultiEventSend{kElevTrimUp, 0};
+    }
+    return std::nullopt;
+}
+
+MultiInput DecodeMultiInput(const uint8_t* p, const uint8_t* c, uint8_t mode, const MultiRecord& record) {
+    const MultiControls controls = DecodeMultiControls(p, c, mode, record);
+    MultiInput input{controls.mode, {}};
+    for (const MultiControlAct& act : controls.acts) {
+        if (const auto send = BuiltInMultiEvent(act, controls.mode, record)) input.events.push_back(*send);
     }
     return input;
 }

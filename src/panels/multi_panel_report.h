@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Positions of the mode selector; also the row of the encoder's events.
@@ -56,13 +57,34 @@ struct MultiEventSend {
     uint32_t data;
     bool operator==(const MultiEventSend&) const = default;
 };
+
+// One control an input report acted on, whatever that control is bound to.
+struct MultiControlAct {
+    enum class Control : uint8_t {
+        KnobIncrease, KnobDecrease, Button, AutoThrottle, FlapsUp, FlapsDown, TrimDown, TrimUp
+    };
+    Control control;
+    uint8_t index = 0;  // a Button's lamp bit (0 AP ... 7 REV); the AutoThrottle's new position (1 ARM)
+    bool operator==(const MultiControlAct&) const = default;
+};
+struct MultiControls {
+    uint8_t mode;  // the device's mode after the report
+    std::vector<MultiControlAct> acts;  // in the order the panel acts on them
+};
+// One input report of kMultiInputReportBytes or more, against the one before it, for a device in
+// `mode`. Buttons, encoder, flaps and trim act on the press, the auto-throttle switch on any
+// move. The knob and the buttons need a powered, working autopilot.
+MultiControls DecodeMultiControls(const uint8_t* previous, const uint8_t* current, uint8_t mode,
+                                  const MultiRecord& record);
+// The built-in event of one act for a device in `mode`; nothing for an auto-throttle switch moved
+// to the position the simulator reports already.
+std::optional<MultiEventSend> BuiltInMultiEvent(const MultiControlAct& act, uint8_t mode, const MultiRecord& record);
+
 struct MultiInput {
     uint8_t mode;  // the device's mode after the report
     std::vector<MultiEventSend> events;
 };
-// One input report of kMultiInputReportBytes or more, against the one before it, for a device in
-// `mode`. Buttons, encoder, flaps and trim act on the press; the auto-throttle switch on a move
-// to a position the simulator does not report already.
+// The built-in events of one input report: DecodeMultiControls, each act's BuiltInMultiEvent.
 MultiInput DecodeMultiInput(const uint8_t* previous, const uint8_t* current, uint8_t mode, const MultiRecord& record);
 
 using MultiDigits = std::array<uint8_t, 5>;
