@@ -2,7 +2,8 @@
 # One flight of the emulated cockpit and its picture report, from a Windows build that is built:
 #   bash scripts/demo-flight.sh BUILD_WIN DEMO_FOLDER SCENARIO
 # DEMO_FOLDER gets the real NuvikFlightSimX.exe with the stand-ins' DLLs, the sample
-# PluginPages.xml and Gauges folder, and a Wine prefix of its own (kept between runs) holding the
+# PluginPages.xml, Gauges folder and aircraft profiles (Profiles), and a Wine prefix of its own
+# (kept between runs) holding the
 # registry values that bind the stand-ins, the backlit panel's TesraProgramming.xml and the
 # display service. The add-on runs with -r -f while the scenario plays; one line is printed per
 # snapshot as its files appear; the records go to files in DEMO_FOLDER; then the report is written
@@ -26,6 +27,8 @@ for file in NuvikFlightSimX.exe SimConnect.dll Omnidisp.dll NuvikPanels.dll nuvi
 done
 cp -r "$win/Gauges" "$demo/" || { echo "demo: the sample gauges are not built" >&2; exit 1; }
 cp "$root/examples/PluginPages.xml" "$demo/"
+# The shipped aircraft profiles, beside the program as the package has them.
+cp -r "$root/examples/profiles" "$demo/Profiles"
 cp "$scenario" "$demo/flight.scenario"
 
 source "$root/scripts/wine-env.sh" "$demo"
@@ -51,6 +54,8 @@ sed 's/<TesraProgramming Id="[^"]*">/<TesraProgramming Id="backlit1">/' "$root/e
 # Each flight starts its gauge panels on the pages of the plugin's order, not on the gauges the
 # previous flight in this prefix left them on.
 rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Local/NuvikFlightSimX/OptalGuages.xml
+# Nor does a profile of the user's folder, left by an earlier flight, stand in for a shipped one.
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/NuvikFlightSimX/Profiles
 
 export NUVIK_SIM_SCENARIO NUVIK_SNAPSHOT_DIR NUVIK_SIM_TRANSCRIPT NUVIK_DISPLAY_RECORD NUVIK_PANEL_RECORD
 NUVIK_SIM_SCENARIO=$(winpath "$demo/flight.scenario")
