@@ -13,6 +13,7 @@
 #include "pages/gauge/gauge_package.h"
 #include "pages/gauge/gauge_page_config.h"
 #include "plugin/nuvik_flight_plugin.h"
+#include "support/our_thread.h"
 #include "support/xml_node.h"
 
 namespace {
@@ -186,7 +187,7 @@ void CPage_OPTAL_Gauge::StartRenderThread() {
     if (m_renderThread) return;
     m_stopping = false;
     ResetEvent(m_stopEvent);
-    m_renderThread = CreateThread(nullptr, 0, RenderThread, this, 0, nullptr);
+    m_renderThread = StartOurThread(L"gauge render", kRenderThreadStack, RenderThread, this);
 }
 
 void CPage_OPTAL_Gauge::StopRenderThread() {

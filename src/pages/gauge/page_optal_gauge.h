@@ -43,6 +43,12 @@ public:
     bool ShowsGauge(const std::wstring& name) const override { return name == m_gaugeName; }
 
 protected:
+    // The render thread's stack. The engine's deepest recursion, a strict-dialect expression whose
+    // blocks nest as deep as one token can hold them, takes about 42 KB of it, an ordinary frame
+    // about 10 KB; the rest is for what the system's libraries and the display library's image
+    // call take on Windows beyond what they take under Wine, where these figures were measured.
+    static constexpr size_t kRenderThreadStack = 256 * 1024;
+
     // The milliseconds a frame's drawing is timed by (the drawing thread's processor time); tests
     // set their own before OnSimInitialize.
     void SetFrameClock(std::function<uint64_t()> clock) { m_frameClock = std::move(clock); }
