@@ -18,6 +18,7 @@
 
 #include "gauge/gauge_renderer.h"
 #include "gauge/gauge_variables.h"
+#include "pages/gauge/frame_timer.h"
 #include "pages/gauge/gauge_frame_buffer.h"
 #include "pages/gauge/gauge_page_config.h"
 #include "plugin/page.h"
@@ -51,7 +52,7 @@ protected:
 
     // The milliseconds a frame's drawing is timed by (the drawing thread's processor time); tests
     // set their own before OnSimInitialize.
-    void SetFrameClock(std::function<uint64_t()> clock) { m_frameClock = std::move(clock); }
+    void SetFrameClock(std::function<uint64_t()> clock) { m_frameTimer = FrameTimer(std::move(clock), nullptr); }
 
     // Loads the gauge the element names, or the built-in gauge; m_renderLock held.
     void LoadGauge(const CXmlNode* element);
@@ -86,7 +87,7 @@ protected:
     uint32_t m_defineid = 0;
     std::wstring m_gaugeName;  // the loaded gauge's, kept if the page falls back to the built-in gauge
     std::array<bool, kNumberedSoftButtons> m_leds{};
-    std::function<uint64_t()> m_frameClock;
+    FrameTimer m_frameTimer;  // render thread only
     GaugeFrameBuffer m_frame;
 
     // Guards m_dirty, m_refused, m_variables and m_renderer: the render thread draws under it and
