@@ -394,6 +394,39 @@ TEST_F(GaugePage, AStoredGaugeNameOpensThePanelOnItsPageWhileSomePageShowsIt) {
     EXPECT_EQ(plugin.StoredGaugeName(L"GP-A"), first->GaugeName());
 }
 
+// A frame is drawn whenever a value of the gauge changes; one that shows exactly what the last
+// frame showed is not sent again. With the battery off the needle is hidden, so the airspeed moves
+// no pixel.
+TEST_F(GaugePage, AFrameThatShowsNothingNewIsNotSentAgain) {
+    GaugeElement element(kNewerGauge);
+    OpenGaugePage* page = AddGaugePage(&element);
+    Displays().Plug("gauge1", DisplayKind::Gauge);
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    ShownFrame(page, "gauge1");
+    plugin.OnSimStart();
+    // Once the page reads a value, the frame drawn from it is finished: the page draws and
+    // publishes under the lock that reading takes.
+    auto drawnWith = [&](float knots) {
+        return WaitFor([&] { return page->Evaluate(L"(A:Airspeed indicated,knots)") == knots; });
+    };
+    Sim().SetVariable("ELECTRICAL MASTER BATTERY", 0);
+    Sim().SetVariable("AIRSPEED INDICATED", 100);
+    RunFrame();
+    ASSERT_TRUE(drawnWith(100));
+    const int before = page->Published();
+
+    Sim().SetVariable("AIRSPEED INDICATED", 150);
+    RunFrame();
+    ASSERT_TRUE(drawnWith(150));
+    EXPECT_EQ(page->Published(), before) << "the same picture was made the frame to send again";
+
+    Sim().SetVariable("ELECTRICAL MASTER BATTERY", 1);
+    RunFrame();
+    ASSERT_TRUE(WaitFor([&] { return page->Published() > before; }));
+    EXPECT_EQ(ShownFrame(page, "gauge1"), page->LastPublished());
+    plugin.OnSimStop();
+}
+
 TEST_F(GaugePage, AnArrowScriptIsDrawnWithoutWaitingForNewSimulatorData) {
     GaugeElement element(L"no-such-gauge.xml");  // the built-in gauge: Up turns its knob
     OpenGaugePage* page = AddGaugePage(&element);

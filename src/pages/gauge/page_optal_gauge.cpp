@@ -272,7 +272,7 @@ bool CPage_OPTAL_Gauge::DrawPendingFrame() {
         m_dirty = true;  // the next render thread draws it
         return false;
     }
-    return true;
+    return outcome == FrameOutcome::Finished;
 }
 
 CPage_OPTAL_Gauge::FrameOutcome CPage_OPTAL_Gauge::RenderFrame(uint64_t* tookMs) {
@@ -292,8 +292,7 @@ CPage_OPTAL_Gauge::FrameOutcome CPage_OPTAL_Gauge::RenderFrame(uint64_t* tookMs)
     });
     if (!finished) return check.overBudget ? FrameOutcome::OverBudget : FrameOutcome::Stopped;
     if (!check.Within()) return FrameOutcome::OverBudget;  // its last element, or the labels
-    m_frame.Publish();
-    return FrameOutcome::Finished;
+    return m_frame.Publish() ? FrameOutcome::Finished : FrameOutcome::Unchanged;
 }
 
 void CPage_OPTAL_Gauge::RefuseGauge(uint64_t tookMs) {

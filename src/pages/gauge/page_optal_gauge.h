@@ -51,7 +51,7 @@ protected:
     static constexpr size_t kRenderThreadStack = 256 * 1024;
 
     // The milliseconds a frame's drawing is timed by (the drawing thread's processor time); tests
-    // set their own before OnSimInitialize.
+    // set their own before OnSimInitialize, which every check of the budget reads.
     void SetFrameClock(std::function<uint64_t()> clock) { m_frameTimer = FrameTimer(std::move(clock), nullptr); }
 
     // Loads the gauge the element names, or the built-in gauge; m_renderLock held.
@@ -60,13 +60,14 @@ protected:
     // Runs the action with m_renderLock held; the simulator events it sends are added to events
     // (client event id, data), to be sent once the lock is released.
     void RunAction(const GaugeAction& action, std::vector<std::pair<uint32_t, uint32_t>>& events);
-    enum class FrameOutcome { Finished, Stopped, OverBudget };
-    // Draws the gauge and, when finished, makes it the frame that is sent; the caller holds
-    // m_renderLock. The budget applies while the page shows its own gauge.
+    enum class FrameOutcome { Finished, Unchanged, Stopped, OverBudget };
+    // Draws the gauge and, when finished and not the same picture as the last frame, makes it the
+    // frame that is sent; the caller holds m_renderLock. The budget applies while the page shows
+    // its own gauge.
     FrameOutcome RenderFrame(uint64_t* tookMs);
     // The gauge took too long: from now on the page draws the built-in gauge. m_renderLock held.
     void RefuseGauge(uint64_t tookMs);
-    // Draws a frame when there is something new; true when a frame was finished.
+    // Draws a frame when there is something new; true when a new frame is to be sent.
     bool DrawPendingFrame();
     void StartRenderThread();
     void StopRenderThread();
