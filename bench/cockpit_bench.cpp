@@ -3,23 +3,26 @@
 // panels, one panel of each kind, and the simulator sending every record 60 times a second. It
 // reports the processor time as a share of one core over 10 s with values changing in every
 // frame, then over 10 s with nothing changing: for the whole process, and for the process without
-// the thread that plays the simulator (its frames are the stand-in's work, not ours).
+// the thread that plays the simulator (its frames are the stand-in's work, not ours), with each
+// thread's share beside. Its memory is split into the threads' stacks (ours apart), the heaps and
+// the rest, and after the busy run each thread's deepest stack is shown against its reservation.
 #include <objbase.h>
 #include <shlobj.h>
 #include <windows.h>
 
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 
 #include "bench/harness.h"
+#include "bench/thread_figures.h"
 #include "display/omnidisp_api.h"
 #include "emulator/display/emulated_displays.h"
 #include "emulator/panels/virtual_backlit_panel.h"
@@ -46,6 +49,13 @@ const wchar_t* const kPaths[] = {
 
 // What reached the devices, so that a run shows the cockpit was live (and, idle, that it rested).
 std::atomic<int> g_images{0}, g_strings{0}, g_reports{0};
+DWORD g_mainThreadId = 0;
+
+// The bench's threads by what they do: the one that plays the simulator, and the add-on's own
+// main thread, which runs its message loop.
+std::map<DWORD, std::wstring> BenchThreadNames() {
+    return {{GetCurrentThreadId(), L"bench: the simulator's frames"}, {g_mainThreadId, L"main: the add-on's message loop"}};
+}
 
 HRESULT WINAPI CountedSetImage(OmnidispDevice device, DWORD page, DWORD index, DWORD size, const BYTE* pixels) {
     ++g_images;
@@ -72,18 +82,16 @@ public:
     }
 };
 
-double Ms(const FILETIME& t) { return double((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4; }
-
 double ProcessMs() {
     FILETIME created, exited, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    return Ms(kernel) + Ms(user);
+    return FileTimeMs(kernel) + FileTimeMs(user);
 }
 
 double ThisThreadMs() {
     FILETIME created, exited, kernel, user;
     GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    return Ms(kernel) + Ms(user);
+    return FileTimeMs(kernel) + FileTimeMs(user);
 }
 
 // The pages: two of the joystick's text pages, and the two sample airspeed gauges, the second
@@ -115,6 +123,8 @@ void PlugPanels() {
 void Fly(emulator::EmulatedSimulator& sim, bool moving, const char* name) {
     const int frames = kSeconds * 60;
     const int images = g_images, strings = g_strings, reports = g_reports;
+    const std::map<DWORD, ThreadFigures> threadsBefore = ListThreads(BenchThreadNames());
+    MarkBegin(name);
     const double processBefore = ProcessMs();
     const double simulatorBefore = ThisThreadMs();
     const LONGLONG start = HarnessNow();
@@ -136,59 +146,76 @@ void Fly(emulator::EmulatedSimulator& sim, bool moving, const char* name) {
     const double wallMs = HarnessMicroseconds(HarnessNow() - start) / 1000.0;
     const double process = ProcessMs() - processBefore;
     const double simulator = ThisThreadMs() - simulatorBefore;
+    MarkEnd(name);
     std::printf("%s: %.2f%% of one core for the process, %.2f%% without the simulator's own thread "
                 "(%.0f ms and %.0f ms over %.1f s); %d gauge frames, %d text lines, %d panel reports sent\n",
                 name, 100.0 * process / wallMs, 100.0 * (process - simulator) / wallMs, process, process - simulator,
                 wallMs / 1000.0, g_images - images, g_strings - strings, g_reports - reports);
+    for (const auto& [id, figures] : ListThreads(BenchThreadNames())) {
+        const auto before = threadsBefore.find(id);
+        const double ms = figures.ms - (before == threadsBefore.end() ? 0.0 : before->second.ms);
+        if (ms > 0) {
+            std::printf("  thread %lu %s: %.0f ms\n", static_cast<unsigned long>(id), PrintableName(figures).c_str(), ms);
+        }
+    }
     std::fflush(stdout);
 }
 
 // The process's memory as the cockpit stands: what it has committed for itself, and of that what
 // its heaps hold in blocks in use (our allocations, the runtime's and the stand-ins').
-void ReportMemory(const char* when) {
+void ReportMemory(const char* when, bool everyThread) {
     PROCESS_MEMORY_COUNTERS_EX counters = {};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    // Committed private memory, walked region by region: the counters' own figure is not kept by
-    // every system this runs on.
-    double committed = 0;
-    MEMORY_BASIC_INFORMATION region = {};
-    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
-         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) committed += double(region.RegionSize);
-        if (region.RegionSize == 0) break;
-    }
+    const std::map<DWORD, ThreadFigures> threads = ListThreads(BenchThreadNames());
+    // Heap regions as the heaps report them, with what they have committed, and the blocks in use.
     HANDLE heaps[64];
     const DWORD heapCount = std::min<DWORD>(GetProcessHeaps(64, heaps), 64);
-    double inUse = 0;
+    double inUse = 0, heapCommitted = 0;
     for (DWORD i = 0; i < heapCount; ++i) {
         if (!HeapLock(heaps[i])) continue;
         PROCESS_HEAP_ENTRY entry = {};
         while (HeapWalk(heaps[i], &entry)) {
             if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) inUse += entry.cbData;
+            if (entry.wFlags & PROCESS_HEAP_REGION) heapCommitted += entry.Region.dwCommittedSize;
         }
         HeapUnlock(heaps[i]);
     }
-    int threads = 0;
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot != INVALID_HANDLE_VALUE) {
-        THREADENTRY32 thread = {};
-        thread.dwSize = sizeof thread;
-        for (BOOL more = Thread32First(snapshot, &thread); more; more = Thread32Next(snapshot, &thread)) {
-            threads += thread.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+    // Committed private memory, walked region by region (the counters' own figure is not kept by
+    // every system this runs on), and of it what lies in the threads' stacks, ours or not.
+    double committed = 0, stacks = 0, ourStacks = 0;
+    int ours = 0;
+    for (const auto& [id, figures] : threads) ours += figures.stack && IsOurThread(figures) ? 1 : 0;
+    MEMORY_BASIC_INFORMATION region = {};
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        if (region.RegionSize == 0) break;
+        if (region.State != MEM_COMMIT || region.Type != MEM_PRIVATE) continue;
+        committed += double(region.RegionSize);
+        const char* base = static_cast<const char*>(region.BaseAddress);
+        for (const auto& [id, figures] : threads) {
+            if (!figures.stack || base < figures.stack->bottom || base >= figures.stack->bottom + figures.stack->reserved) {
+                continue;
+            }
+            stacks += double(region.RegionSize);
+            if (IsOurThread(figures)) ourStacks += double(region.RegionSize);
         }
-        CloseHandle(snapshot);
     }
-    std::printf("cockpit memory %s: %.1f MB committed by the process, %.1f MB in heap blocks in use (%lu heaps), "
-                "%d threads, peak working set %.1f MB\n",
-                when, committed / 1048576.0, inUse / 1048576.0, static_cast<unsigned long>(heapCount), threads,
-                counters.PeakWorkingSetSize / 1048576.0);
+    constexpr double kMB = 1048576.0;
+    std::printf("cockpit memory %s: %.1f MB committed by the process: %.1f MB in the stacks of its %zu threads (%.1f MB "
+                "in the %d of ours but main), %.1f MB in its %lu heaps (%.1f MB in blocks in use), %.1f MB else; peak "
+                "working set %.1f MB\n",
+                when, committed / kMB, stacks / kMB, threads.size(), ourStacks / kMB, ours, heapCommitted / kMB,
+                static_cast<unsigned long>(heapCount), inUse / kMB, (committed - stacks - heapCommitted) / kMB,
+                counters.PeakWorkingSetSize / kMB);
+    if (everyThread) PrintStacks(threads, [](const ThreadFigures&) { return true; });
     std::fflush(stdout);
 }
 
 }  // namespace
 
 int main() {
+    g_mainThreadId = GetCurrentThreadId();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // as the process entry does
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
@@ -221,9 +248,9 @@ int main() {
             displays.PageNext("gauge2");  // the second gauge page on the second panel
             sim.SendSystemEvent("SimStart");
             Sleep(500);  // set-up done: records requested, pages drawn once
-            ReportMemory("after set-up");
+            ReportMemory("after set-up", false);
             Fly(sim, true, "cockpit: 10 s, every record and page changing in each of 60 frames/s");
-            ReportMemory("after the busy run");
+            ReportMemory("after the busy run", true);
             Sleep(500);
             Fly(sim, false, "cockpit: 10 s idle, the simulator runs 60 frames/s, no value changes");
             sim.SendQuit();

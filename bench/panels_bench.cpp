@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/harness.h"
+#include "bench/thread_figures.h"
 #include "emulator/panels/virtual_backlit_panel.h"
 #include "emulator/panels/virtual_multi_panel.h"
 #include "emulator/panels/virtual_panels.h"
@@ -286,7 +287,8 @@ void RunBenchmarks(BenchPlugin& plugin, emulator::EmulatedSimulator& simulator) 
     }
     std::printf("backlit: lamp pass, lamps unchanged: %d reports written for %zu records\n",
                 g_writeCount[kBacklit] - written, simulator.CountTranscriptLines(delivered) - deliveredBefore);
-    std::fflush(stdout);
+    std::printf("the panels' read threads, after every report above:\n");
+    PrintStacks(ListThreads(), [](const ThreadFigures& thread) { return thread.name == L"panel read"; });
 }
 
 }  // namespace

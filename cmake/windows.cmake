@@ -11,6 +11,7 @@ add_library(nuvik_win STATIC
   src/host/profile_action_sender.cpp
   src/installer/command_line.cpp
   src/support/simulator_folders.cpp
+  src/support/our_thread.cpp
   src/installer/plugin_installer.cpp
   src/panels/hid_table.cpp
   src/panels/panel_provider.cpp
@@ -213,6 +214,7 @@ add_executable(nuvik_integration_tests
   tests/support/panel_chain.cpp
   tests/support/process_watchdog.cpp
   tests/support/thread_dump.cpp
+  tests/support/thread_stack_use.cpp
 )
 target_link_libraries(nuvik_integration_tests PRIVATE nuvik_test_support nuvik_sim_emulator nuvik_virtual_panels
   GTest::gtest_main)
@@ -248,7 +250,7 @@ add_executable(nuvik_bench_radio bench/radio_panel_bench.cpp)
 target_include_directories(nuvik_bench_radio PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_radio PRIVATE nuvik_virtual_panels nuvik_sim_emulator)
 nuvik_warnings(nuvik_bench_radio)
-add_executable(nuvik_bench_panels bench/panels_bench.cpp)
+add_executable(nuvik_bench_panels bench/panels_bench.cpp tests/support/thread_stack_use.cpp)
 target_include_directories(nuvik_bench_panels PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_panels PRIVATE nuvik_virtual_panels nuvik_sim_emulator)
 nuvik_warnings(nuvik_bench_panels)
@@ -430,7 +432,7 @@ add_executable(nuvik_bench_profiles bench/profile_bench.cpp)
 target_include_directories(nuvik_bench_profiles PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_profiles PRIVATE nuvik_win)
 nuvik_warnings(nuvik_bench_profiles)
-add_executable(nuvik_bench_cockpit bench/cockpit_bench.cpp)
+add_executable(nuvik_bench_cockpit bench/cockpit_bench.cpp tests/support/thread_stack_use.cpp)
 target_include_directories(nuvik_bench_cockpit PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nuvik_bench_cockpit PRIVATE nuvik_display_emulator nuvik_virtual_panels nuvik_sim_emulator
   nuvik_win psapi)

@@ -64,13 +64,6 @@ std::wstring ModuleFilePath(HINSTANCE moduleInstance) {
     }
 }
 
-// Whether a line written now would go anywhere. Checked before a line is formatted, so that a
-// trace call on a busy path costs next to nothing while nobody listens.
-bool TraceWanted() {
-    const TraceState& state = State();
-    return TraceLinePasses(state.Settings(), state.providerHandle.load(), kTraceLevel, kTraceKeyword);
-}
-
 void Register(TraceState& state, HINSTANCE moduleInstance) {
     if (state.platform.EventRegister) {
         REGHANDLE handle = 0;
@@ -81,6 +74,11 @@ void Register(TraceState& state, HINSTANCE moduleInstance) {
 }
 
 }  // namespace
+
+bool TraceWanted() {
+    const TraceState& state = State();
+    return TraceLinePasses(state.Settings(), state.providerHandle.load(), kTraceLevel, kTraceKeyword);
+}
 
 void TraceStart(HINSTANCE moduleInstance) {
     TraceState& state = State();

@@ -25,6 +25,11 @@ void TraceStartWith(const TracePlatformTable& platform, HINSTANCE moduleInstance
 // Unregisters the provider and forgets the platform; also run at process exit.
 void TraceStop();
 
+// Whether a line written now would go anywhere. The trace calls check it before they format a
+// line, so a trace call on a busy path costs next to nothing while nobody listens; a caller that
+// composes a line's text itself checks it first.
+bool TraceWanted();
+
 HRESULT TraceResult(HRESULT status, const wchar_t* name);
 HRESULT TraceBool(const wchar_t* name, bool value);
 // Microsoft printf conventions: "%s" and "%ws" take a wide string, "%S" and "%hs" a narrow one.

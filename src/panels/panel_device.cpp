@@ -3,10 +3,16 @@
 #include "panels/hid_table.h"
 #include "panels/outside_call.h"
 #include "panels/panel_class.h"
+#include "support/our_thread.h"
 
 thread_local std::atomic<int>* t_outsideCallDepth = nullptr;
 
 namespace {
+
+// A read thread decides what its report means, runs the aircraft profile's scripts (the
+// simulator's dialect, which does not recurse) and calls the simulator: under 7 KB measured under
+// Wine. The rest is for what the system's and the simulator's libraries take on Windows.
+constexpr size_t kReadThreadStack = 128 * 1024;
 
 // Suspends the thread and waits until it has really stopped: suspension takes effect
 // asynchronously, and asking for the thread's registers waits for it.
@@ -56,7 +62,7 @@ bool CPanelDevice::Open(const std::wstring& path, CPanelClass* owner) {
 
     m_owner->OnDeviceAdded(*this);
     if (m_owner->WantsInputReports()) {
-        m_hThread = CreateThread(nullptr, 0, &CPanelDevice::ReadLoop, this, 0, &m_threadId);
+        m_hThread = StartOurThread(L"panel read", kReadThreadStack, &CPanelDevice::ReadLoop, this, &m_threadId);
         if (!m_hThread) return false;
     }
     return true;

@@ -3,6 +3,14 @@
 #include <algorithm>
 
 #include "host/trace_log.h"
+#include "support/our_thread.h"
+
+namespace {
+
+// The thread only waits and posts a message: the smallest reservation the system makes.
+constexpr size_t kWatchThreadStack = 64 * 1024;
+
+}  // namespace
 
 bool CFolderWatch::Start(const std::vector<std::wstring>& folders, HWND window, UINT message) {
     Stop();
@@ -27,19 +35,30 @@ bool CFolderWatch::Start(const std::vector<std::wstring>& folders, HWND window, 
     }
     m_window = window;
     m_message = message;
-    m_thread = std::thread(&CFolderWatch::Watch, this);
+    m_thread = StartOurThread(L"profile folder watch", kWatchThreadStack, &CFolderWatch::WatchThread, this);
+    if (!m_thread) {
+        Stop();
+        return false;
+    }
     return true;
 }
 
 void CFolderWatch::Stop() {
-    if (m_thread.joinable()) {
+    if (m_thread) {
         SetEvent(m_stop);
-        m_thread.join();
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        m_thread = nullptr;
     }
     for (HANDLE change : m_changes) FindCloseChangeNotification(change);
     m_changes.clear();
     if (m_stop) CloseHandle(m_stop);
     m_stop = nullptr;
+}
+
+DWORD WINAPI CFolderWatch::WatchThread(void* watch) {
+    static_cast<CFolderWatch*>(watch)->Watch();
+    return 0;
 }
 
 void CFolderWatch::Watch() {

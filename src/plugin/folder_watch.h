@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 class CFolderWatch {
@@ -28,11 +27,12 @@ public:
     static constexpr DWORD kLongestHoldMs = 500;
 
 private:
+    static DWORD WINAPI WatchThread(void* watch);
     void Watch();
 
     HANDLE m_stop = nullptr;             // set by Stop; the thread's first wait handle
     std::vector<HANDLE> m_changes;       // one change notification per folder watched
     HWND m_window = nullptr;
     UINT m_message = 0;
-    std::thread m_thread;
+    HANDLE m_thread = nullptr;
 };

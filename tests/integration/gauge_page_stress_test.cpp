@@ -175,9 +175,10 @@ TEST_F(GaugePageStress, PageChangesAndPressesOnTheLibraryThreadWhileDataArrivesA
     ASSERT_EQ(displays.ActivePage(kPanels[1]), std::optional<uint32_t>(2));
     plugin.OnSimStart();
 
-    // Each round's data turn the built-in gauge's needle to another angle, so that frames of
-    // neighbouring rounds differ and a mix of two is not a frame of either.
-    auto dataOf = [variables](int round) { return std::vector<float>(variables, 40.0f + float(round % 97) * 3.0f); };
+    // Each round's data turn the built-in gauge's needle to another angle, below the 260 knots
+    // where it stops, so that frames of neighbouring rounds differ (a page sends no frame that
+    // shows what the last one showed) and a mix of two is not a frame of either.
+    auto dataOf = [variables](int round) { return std::vector<float>(variables, 40.0f + float(round % 73) * 3.0f); };
 
     // Counted here and checked on the test's thread: assertions are not made on two threads at once.
     std::atomic<int> refused{0};

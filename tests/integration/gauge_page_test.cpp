@@ -8,9 +8,11 @@
 #include <objbase.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,11 +21,16 @@
 #include "emulator/display/emulated_displays.h"
 #include "emulator/simulator/simconnect_emulator_table.h"
 #include "gauge/expression.h"
+#include "gauge/expression_tokens.h"
 #include "host/simconnect_context.h"
 #include "plugin/gauge_assignments.h"
 #include "plugin/nuvik_flight_plugin.h"
+#include "support/path_rules.h"
+#include "support/simulator_folders.h"
 #include "support/xml_node.h"
 #include "tests/support/known_state.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/thread_stack_use.h"
 #include "tests/support/trace_capture.h"
 #include "tests/support/wait_for.h"
 #include "tests/tool/png_pixels.h"
@@ -86,6 +93,8 @@ public:
     std::wstring GaugeName() const { return m_gaugeName; }
     DWORD FramePeriod() const { return m_framePeriod; }
     bool HasRenderThread() const { return m_renderThread != nullptr; }
+    std::optional<ThreadStackUse> RenderThreadStack() const { return MeasureThreadStack(m_renderThread); }
+    using CPage_OPTAL_Gauge::kRenderThreadStack;
     int32_t SimulatorVariables() {
         std::lock_guard<std::mutex> hold(m_renderLock);
         return m_variables.Count();
@@ -155,6 +164,36 @@ void CALLBACK DeliverToPlugin(SIMCONNECT_RECV* message, DWORD size, void* contex
     const auto* data = reinterpret_cast<const SIMCONNECT_RECV_SIMOBJECT_DATA*>(message);
     static_cast<NuvikFlightPlugin*>(context)->OnSimData(data->dwRequestID, &data->dwData,
                                                         size - kSimObjectDataHeaderBytes);
+}
+
+// The render thread runs code of the system's and of the display library's beside the engine's,
+// which take more stack on Windows than under Wine: what it needs at its deepest here must leave
+// most of the stack the page reserves for it free. (Wine reserves at least 1 MB whatever is asked.)
+void ExpectRenderStackWithinMargin(OpenGaugePage* page, const char* what) {
+    const std::optional<ThreadStackUse> stack = page->RenderThreadStack();
+    ASSERT_TRUE(stack) << what << ": the render thread's stack could not be read";
+    std::printf("%s: the render thread went %.1f KB deep; the page reserves %.0f KB\n", what, stack->deepest / 1024.0,
+                OpenGaugePage::kRenderThreadStack / 1024.0);
+    EXPECT_LE(stack->deepest, OpenGaugePage::kRenderThreadStack / 4) << what;
+}
+
+// A gauge of the newer format in the sample airspeed gauge's art: its background, and the given
+// elements.
+std::string NewerGauge(const std::string& elements) {
+    return "<SimBase.Document><SimGauge.Gauge><FloatPosition>0,0</FloatPosition>"
+           "<Image Name=\"Airspeed_Background.bmp\"/>" +
+           elements + "</SimGauge.Gauge></SimBase.Document>";
+}
+
+std::string NeedleTurnedBy(const std::string& script) {
+    return "<Element><FloatPosition>73,76</FloatPosition><Image Name=\"Airspeed_Needle.bmp\">"
+           "<Axis>24.117647,6.5</Axis></Image><Rotation><Expression><Script>" +
+           script + "</Script></Expression></Rotation></Element>";
+}
+
+std::string TextElement(const std::string& gaugeString) {
+    return "<GaugeText><GaugeString>" + gaugeString +
+           "</GaugeString><Size>300,120</Size><FontHeight>90</FontHeight><FontColor>0xFFFFFF</FontColor></GaugeText>";
 }
 
 class GaugePage : public ::testing::Test {
@@ -355,6 +394,39 @@ TEST_F(GaugePage, AStoredGaugeNameOpensThePanelOnItsPageWhileSomePageShowsIt) {
     EXPECT_EQ(plugin.StoredGaugeName(L"GP-A"), first->GaugeName());
 }
 
+// A frame is drawn whenever a value of the gauge changes; one that shows exactly what the last
+// frame showed is not sent again. With the battery off the needle is hidden, so the airspeed moves
+// no pixel.
+TEST_F(GaugePage, AFrameThatShowsNothingNewIsNotSentAgain) {
+    GaugeElement element(kNewerGauge);
+    OpenGaugePage* page = AddGaugePage(&element);
+    Displays().Plug("gauge1", DisplayKind::Gauge);
+    ASSERT_TRUE(plugin.InitializeOmnidisp());
+    ShownFrame(page, "gauge1");
+    plugin.OnSimStart();
+    // Once the page reads a value, the frame drawn from it is finished: the page draws and
+    // publishes under the lock that reading takes.
+    auto drawnWith = [&](float knots) {
+        return WaitFor([&] { return page->Evaluate(L"(A:Airspeed indicated,knots)") == knots; });
+    };
+    Sim().SetVariable("ELECTRICAL MASTER BATTERY", 0);
+    Sim().SetVariable("AIRSPEED INDICATED", 100);
+    RunFrame();
+    ASSERT_TRUE(drawnWith(100));
+    const int before = page->Published();
+
+    Sim().SetVariable("AIRSPEED INDICATED", 150);
+    RunFrame();
+    ASSERT_TRUE(drawnWith(150));
+    EXPECT_EQ(page->Published(), before) << "the same picture was made the frame to send again";
+
+    Sim().SetVariable("ELECTRICAL MASTER BATTERY", 1);
+    RunFrame();
+    ASSERT_TRUE(WaitFor([&] { return page->Published() > before; }));
+    EXPECT_EQ(ShownFrame(page, "gauge1"), page->LastPublished());
+    plugin.OnSimStop();
+}
+
 TEST_F(GaugePage, AnArrowScriptIsDrawnWithoutWaitingForNewSimulatorData) {
     GaugeElement element(L"no-such-gauge.xml");  // the built-in gauge: Up turns its knob
     OpenGaugePage* page = AddGaugePage(&element);
@@ -433,6 +505,8 @@ TEST_F(GaugePage, AGaugeWhoseFrameTakesTooLongGivesWayToTheBuiltInGauge) {
     }
     // The panel still knows the page by the gauge it was set up with.
     EXPECT_EQ(plugin.StoredGaugeName(L"GP-A"), L"Airspeed (older format)");
+    // The built-in gauge's images were read on the render thread.
+    ExpectRenderStackWithinMargin(page, "the built-in gauge loaded in place of a refused one");
 
     // Its data now move the built-in gauge's needle.
     plugin.OnSimStart();
@@ -476,4 +550,68 @@ TEST_F(GaugePage, OnSimStopEndsTheRenderThreadWhileFramesAreDrawnAndSent) {
     }
     plugin.OnSimStop();  // nothing left to stop
     EXPECT_FALSE(TraceHas(kNotStopped));
+}
+
+// The engine's deepest recursion is the strict dialect's blocks nested in one token as long as
+// the tokenizer keeps; the simulator's dialect nests elements as deep as the reader takes, with
+// long scripts and large text. Each hostile gauge is drawn whole on a real render thread (an
+// overflow would end the test program), shows what its plain twin shows, and leaves the thread's
+// stack mostly unused.
+TEST_F(GaugePage, TheDeepestGaugesTheEngineAcceptsAreDrawnOnTheRenderThreadWithinItsStack) {
+    CTempFolder folder(L"hostile-gauges");
+    const std::wstring art = GetDirectoryPart(GetProgramPath(), true) + L"examples\\airspeed-newer\\";
+    for (const wchar_t* image : {L"Airspeed_Background.bmp", L"Airspeed_Needle.bmp"}) {
+        ASSERT_TRUE(CopyFileW((art + image).c_str(), (folder / image).c_str(), FALSE)) << "no sample art";
+    }
+
+    // "els{" runs its block on a fresh condition, so each level costs the six characters of
+    // "els{" and " }": the deepest nesting whose token the tokenizer keeps whole.
+    const size_t levels = (kMaxGaugeTokenLength - 1) / 6;
+    std::string nested = "2";
+    for (size_t i = 0; i < levels; ++i) nested = "els{" + nested + " }";
+    ASSERT_EQ(nested.size(), 6 * levels + 1);
+    ASSERT_GT(nested.size() + 6, kMaxGaugeTokenLength) << "one level more would still be kept";
+
+    // The simulator's dialect: elements nested as deep as the reader takes them, each shown by a
+    // long script, the innermost a text whose value comes from another.
+    const int depth = 32;
+    std::string longScript;
+    for (int i = 0; i < 5000; ++i) longScript += "1 ";
+    std::string sum = "0";
+    for (int i = 0; i < 5000; ++i) sum += " 1 +";
+    std::string deepElements = "<Element><FloatPosition>10,60</FloatPosition>" + TextElement("%(" + sum + ")%!d!") + "</Element>";
+    for (int i = 1; i < depth; ++i) {
+        deepElements = "<Element><FloatPosition>0,0</FloatPosition><Visibility>" + longScript + "</Visibility>" +
+                       deepElements + "</Element>";
+    }
+    const std::string flatElement =
+        "<Element><FloatPosition>10,60</FloatPosition>" + TextElement("%(5000)%!d!") + "</Element>";
+
+    struct Case {
+        const wchar_t* file;
+        std::string gauge;
+        const wchar_t* dialect;
+    };
+    const Case cases[] = {
+        {L"nested-blocks.xml", NewerGauge(NeedleTurnedBy(nested)), L"Default"},
+        {L"plain-turn.xml", NewerGauge(NeedleTurnedBy("2")), L"Default"},
+        {L"nested-elements.xml", NewerGauge(deepElements), L"Fsx"},
+        {L"flat-element.xml", NewerGauge(flatElement), L"Fsx"},
+    };
+    std::vector<OpenGaugePage*> pages;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(folder / c.file, c.gauge));
+        GaugeElement element((folder / c.file).c_str());
+        element.node.SetAttribute(L"RootFolder", L"Absolute");
+        element.node.SetAttribute(L"Dialect", c.dialect);
+        pages.push_back(AddGaugePage(&element));
+        ASSERT_FALSE(TraceHas(L"loading debug data")) << "not loaded: " << c.gauge.substr(0, 200);
+    }
+    EXPECT_FLOAT_EQ(pages[0]->Evaluate(std::wstring(nested.begin(), nested.end())), 2.0f);
+
+    for (OpenGaugePage* page : pages) ASSERT_TRUE(WaitFor([&] { return page->Published() > 0; }));
+    EXPECT_EQ(pages[0]->LastPublished(), pages[1]->LastPublished()) << "the nested blocks did not turn the needle";
+    EXPECT_EQ(pages[2]->LastPublished(), pages[3]->LastPublished()) << "the nested elements did not show the text";
+    ExpectRenderStackWithinMargin(pages[0], "blocks nested in one expression");
+    ExpectRenderStackWithinMargin(pages[2], "elements nested with long scripts and text");
 }

@@ -21,7 +21,9 @@ public:
     PixelImage& Canvas() { return m_canvas; }
     // Makes what was drawn on the canvas the frame that is sent. The bytes are made before the
     // send lock is taken, so a panel being sent to waits only for two buffers to change places.
-    void Publish();
+    // False when there is no new frame to send: the drawing shows exactly what the last frame
+    // showed (the first frame is always new), or its bytes could not be made.
+    bool Publish();
     // Calls send(bytes, size) with the last finished frame, which stays unchanged meanwhile.
     // Tests watch every frame that becomes the one sent: the hook is called with it under the
     // send lock, before any panel can take it. Set it before the page draws its first frame.
@@ -39,5 +41,6 @@ private:
     // Guards m_sendBuffer. Taken inside the page's render lock, never the other way round.
     std::mutex m_lock;
     std::vector<uint8_t> m_sendBuffer;
+    bool m_published = false;   // drawing thread only
     PublishHook m_publishHook;  // fixed before the first frame
 };

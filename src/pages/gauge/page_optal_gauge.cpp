@@ -13,6 +13,7 @@
 #include "pages/gauge/gauge_package.h"
 #include "pages/gauge/gauge_page_config.h"
 #include "plugin/nuvik_flight_plugin.h"
+#include "support/our_thread.h"
 #include "support/xml_node.h"
 
 namespace {
@@ -34,6 +35,17 @@ uint64_t ThreadProcessorMs() {
     return (ticks(kernel) + ticks(user)) / 10000;  // 100-ns units
 }
 
+uint64_t WallMs() {
+    static const int64_t frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f.QuadPart;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<uint64_t>(now.QuadPart / frequency * 1000 + now.QuadPart % frequency * 1000 / frequency);
+}
+
 bool IsGaugePanel(const GUID* type) { return type && IsEqualGUID(*type, kDeviceTypeGaugePanel); }
 
 // The event name in the system's narrow code page, as the simulator takes it.
@@ -49,7 +61,7 @@ std::string NarrowEventName(const std::wstring& name) {
 CPage_OPTAL_Gauge::CPage_OPTAL_Gauge(uint32_t pageId, NuvikFlightPlugin* plugin)
     : IPage(pageId, plugin),
       m_stopEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      m_frameClock(ThreadProcessorMs),
+      m_frameTimer(ThreadProcessorMs, WallMs),
       m_variables(&GetSimConnectGaugeBinding()) {}
 
 CPage_OPTAL_Gauge::~CPage_OPTAL_Gauge() {
@@ -186,7 +198,7 @@ void CPage_OPTAL_Gauge::StartRenderThread() {
     if (m_renderThread) return;
     m_stopping = false;
     ResetEvent(m_stopEvent);
-    m_renderThread = CreateThread(nullptr, 0, RenderThread, this, 0, nullptr);
+    m_renderThread = StartOurThread(L"gauge render", kRenderThreadStack, RenderThread, this);
 }
 
 void CPage_OPTAL_Gauge::StopRenderThread() {
@@ -260,25 +272,27 @@ bool CPage_OPTAL_Gauge::DrawPendingFrame() {
         m_dirty = true;  // the next render thread draws it
         return false;
     }
-    return true;
+    return outcome == FrameOutcome::Finished;
 }
 
 CPage_OPTAL_Gauge::FrameOutcome CPage_OPTAL_Gauge::RenderFrame(uint64_t* tookMs) {
-    const uint64_t start = m_frameClock();
-    bool overBudget = false;
-    auto withinBudget = [&] {
-        *tookMs = m_frameClock() - start;
-        return m_refused || *tookMs <= kFrameTimeBudgetMs;
-    };
-    const bool finished = m_renderer.Render(m_frame.Canvas(), [&] {
-        if (m_stopping) return false;
-        overBudget = !withinBudget();
-        return !overBudget;
+    // What the check before each element needs, behind one pointer: the renderer's callback then
+    // fits in a std::function without an allocation of its own each frame.
+    struct BudgetCheck {
+        CPage_OPTAL_Gauge* page;
+        uint64_t* tookMs;
+        bool overBudget;
+        bool Within() const { return page->m_refused || page->m_frameTimer.Within(kFrameTimeBudgetMs, tookMs); }
+    } check{this, tookMs, false};
+    m_frameTimer.Start();
+    const bool finished = m_renderer.Render(m_frame.Canvas(), [&check] {
+        if (check.page->m_stopping) return false;
+        check.overBudget = !check.Within();
+        return !check.overBudget;
     });
-    if (!finished) return overBudget ? FrameOutcome::OverBudget : FrameOutcome::Stopped;
-    if (!withinBudget()) return FrameOutcome::OverBudget;  // its last element, or the labels
-    m_frame.Publish();
-    return FrameOutcome::Finished;
+    if (!finished) return check.overBudget ? FrameOutcome::OverBudget : FrameOutcome::Stopped;
+    if (!check.Within()) return FrameOutcome::OverBudget;  // its last element, or the labels
+    return m_frame.Publish() ? FrameOutcome::Finished : FrameOutcome::Unchanged;
 }
 
 void CPage_OPTAL_Gauge::RefuseGauge(uint64_t tookMs) {

@@ -18,6 +18,7 @@
 
 #include "gauge/gauge_renderer.h"
 #include "gauge/gauge_variables.h"
+#include "pages/gauge/frame_timer.h"
 #include "pages/gauge/gauge_frame_buffer.h"
 #include "pages/gauge/gauge_page_config.h"
 #include "plugin/page.h"
@@ -43,9 +44,15 @@ public:
     bool ShowsGauge(const std::wstring& name) const override { return name == m_gaugeName; }
 
 protected:
+    // The render thread's stack. The engine's deepest recursion, a strict-dialect expression whose
+    // blocks nest as deep as one token can hold them, takes about 42 KB of it, an ordinary frame
+    // about 10 KB; the rest is for what the system's libraries and the display library's image
+    // call take on Windows beyond what they take under Wine, where these figures were measured.
+    static constexpr size_t kRenderThreadStack = 256 * 1024;
+
     // The milliseconds a frame's drawing is timed by (the drawing thread's processor time); tests
-    // set their own before OnSimInitialize.
-    void SetFrameClock(std::function<uint64_t()> clock) { m_frameClock = std::move(clock); }
+    // set their own before OnSimInitialize, which every check of the budget reads.
+    void SetFrameClock(std::function<uint64_t()> clock) { m_frameTimer = FrameTimer(std::move(clock), nullptr); }
 
     // Loads the gauge the element names, or the built-in gauge; m_renderLock held.
     void LoadGauge(const CXmlNode* element);
@@ -53,13 +60,14 @@ protected:
     // Runs the action with m_renderLock held; the simulator events it sends are added to events
     // (client event id, data), to be sent once the lock is released.
     void RunAction(const GaugeAction& action, std::vector<std::pair<uint32_t, uint32_t>>& events);
-    enum class FrameOutcome { Finished, Stopped, OverBudget };
-    // Draws the gauge and, when finished, makes it the frame that is sent; the caller holds
-    // m_renderLock. The budget applies while the page shows its own gauge.
+    enum class FrameOutcome { Finished, Unchanged, Stopped, OverBudget };
+    // Draws the gauge and, when finished and not the same picture as the last frame, makes it the
+    // frame that is sent; the caller holds m_renderLock. The budget applies while the page shows
+    // its own gauge.
     FrameOutcome RenderFrame(uint64_t* tookMs);
     // The gauge took too long: from now on the page draws the built-in gauge. m_renderLock held.
     void RefuseGauge(uint64_t tookMs);
-    // Draws a frame when there is something new; true when a frame was finished.
+    // Draws a frame when there is something new; true when a new frame is to be sent.
     bool DrawPendingFrame();
     void StartRenderThread();
     void StopRenderThread();
@@ -80,7 +88,7 @@ protected:
     uint32_t m_defineid = 0;
     std::wstring m_gaugeName;  // the loaded gauge's, kept if the page falls back to the built-in gauge
     std::array<bool, kNumberedSoftButtons> m_leds{};
-    std::function<uint64_t()> m_frameClock;
+    FrameTimer m_frameTimer;  // render thread only
     GaugeFrameBuffer m_frame;
 
     // Guards m_dirty, m_refused, m_variables and m_renderer: the render thread draws under it and

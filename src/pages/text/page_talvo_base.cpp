@@ -42,6 +42,7 @@ void CPage_Talvo_Base::SendToDevice(DisplayDeviceHandle device, const GUID* devi
         line[kTalvoShownCharacters] = L'\0';
         const HRESULT result = CallOmnidisp(table, &OmnidispTable::Omnidisp_SetString, device, DWORD{m_pageId}, index,
                                             static_cast<DWORD>(wcslen(line)), static_cast<const wchar_t*>(line));
+        if (!TraceWanted()) continue;
         std::wstring text = L"Omnidisp_SetString(" + std::to_wstring(index) + L", \"" + line + L"\")";
         text.resize(std::min<size_t>(text.size(), 255));  // the trace name's buffer holds 256
         TraceResult(result, text.c_str());
