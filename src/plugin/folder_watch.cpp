@@ -37,6 +37,9 @@ bool CFolderWatch::Start(const std::vector<std::wstring>& folders, HWND window, 
     m_message = message;
     m_thread = StartOurThread(L"profile folder watch", kWatchThreadStack, &CFolderWatch::WatchThread, this);
     if (!m_thread) {
+        TraceMessage(L"CFolderWatch::Start - the watch cannot start (%u): a saved profile is read again only at the "
+                     L"next start\n",
+                     static_cast<unsigned>(GetLastError()));
         Stop();
         return false;
     }
