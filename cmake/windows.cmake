@@ -206,6 +206,8 @@ add_executable(nuvik_integration_tests
   tests/integration/multi_panel_profile_test.cpp
   tests/integration/backlit_panel_test.cpp
   tests/integration/switch_panel_test.cpp
+  tests/integration/switch_panel_profile_test.cpp
+  tests/integration/backlit_panel_profile_test.cpp
   tests/integration/panels_stress_test.cpp
   tests/integration/gauge_image_test.cpp
   tests/integration/gauge_loader_test.cpp

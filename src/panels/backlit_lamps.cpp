@@ -78,7 +78,8 @@ constexpr int32_t kHelicopterEngineType = 3;
 
 class LampPass {
 public:
-    LampPass(const uint8_t* record, const LampConfig& config) : m_record(record), m_config(config) {}
+    LampPass(const uint8_t* record, const LampConfig& config, const LampConditions* conditions)
+        : m_record(record), m_config(config), m_conditions(conditions) {}
 
     int32_t Int(int datum) const {
         uint32_t value = 0;
@@ -94,6 +95,8 @@ public:
     bool Bool(int datum) const { return Int(datum) != 0; }
 
     void Set(LampFunction function, bool lit) {
+        if (m_conditions && (*m_conditions)[function]) lit = *(*m_conditions)[function];
+        m_asked[function] = true;
         const Lens& lens = m_config[function];
         // Positions outside the panel are refused as the programming is read; this keeps a
         // hand-made configuration from writing past the report all the same.
@@ -118,6 +121,16 @@ public:
         }
     }
 
+    // The functions with a condition whose rule this pass did not ask; the master lamps keep
+    // their turn after every other.
+    void SetConditionsNotAsked() {
+        if (!m_conditions) return;
+        for (int function = 0; function < kLampFunctionCount; ++function) {
+            if (function == kLampMasterCaution || function == kLampMasterWarning) continue;
+            if ((*m_conditions)[function] && !m_asked[function]) Set(static_cast<LampFunction>(function), false);
+        }
+    }
+
     bool RedLit() const { return m_redLit; }
     bool AmberLit() const { return m_amberLit; }
     const BacklitLampReport& Report() const { return m_report; }
@@ -125,6 +138,8 @@ public:
 private:
     const uint8_t* m_record;
     const LampConfig& m_config;
+    const LampConditions* m_conditions;
+    std::array<bool, kLampFunctionCount> m_asked{};
     BacklitLampReport m_report = AllLampsOff();
     bool m_redLit = false;
     bool m_amberLit = false;
@@ -236,14 +251,18 @@ void LightsAndWarnings(LampPass& pass) {
     pass.Set(kLampStallWarning, pass.Bool(kDatumStallWarning));
     pass.Set(kLampDoorWarning, !(pass.Float(kDatumCanopyOpen) == 0.0f));  // not a number counts as open
     pass.Set(kLampVacLow, pass.Float(kDatumSuction) < kLowSuctionInHg);
+}
+
+void MasterLamps(LampPass& pass) {
     pass.Set(kLampMasterCaution, pass.AmberLit());
     pass.Set(kLampMasterWarning, pass.RedLit());
 }
 
 }  // namespace
 
-BacklitLampReport EvaluateBacklitLamps(const uint8_t* record, const LampConfig& config) {
-    LampPass pass(record, config);
+BacklitLampReport EvaluateBacklitLamps(const uint8_t* record, const LampConfig& config,
+                                       const LampConditions* conditions) {
+    LampPass pass(record, config, conditions);
     bool powered = pass.Bool(kDatumBattery);
     for (int alternator = kDatumAlternator1; alternator <= kDatumAlternator4; ++alternator) {
         powered = powered || pass.Bool(alternator);
@@ -255,5 +274,7 @@ BacklitLampReport EvaluateBacklitLamps(const uint8_t* record, const LampConfig& 
     Fuel(pass);
     Gear(pass);
     LightsAndWarnings(pass);
+    pass.SetConditionsNotAsked();
+    MasterLamps(pass);
     return pass.Report();
 }

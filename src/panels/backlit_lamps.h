@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 inline constexpr size_t kBacklitDatumCount = 54;
@@ -140,9 +141,17 @@ using LampConfig = std::array<Lens, kLampFunctionCount>;
 // The all-off report: the report id and no lamp.
 BacklitLampReport AllLampsOff();
 
+// Whether a function is lit, decided apart from the record (an aircraft profile's condition);
+// nothing where the function's built-in rule decides.
+using LampConditions = std::array<std::optional<bool>, kLampFunctionCount>;
+
 // Every function's rule over the record (kBacklitRecordBytes, little-endian 4-byte values), for
 // the lenses of one panel. The lamps are lit from the aircraft's bus, as a real annunciator's
 // are: with the battery and every alternator off, all of them are dark. Where several functions share a position the last one decides;
 // MasterCaution and MasterWarning come last and light when a lamp lit before them on this
 // panel glows amber or red.
-BacklitLampReport EvaluateBacklitLamps(const uint8_t* record, const LampConfig& config);
+// A function given a condition is lit by it in place of its rule, in the rule's turn, and also
+// where its rule would not be asked (an engine lamp of another engine count, the rotor lamp of
+// an aeroplane): such functions come just before MasterCaution and MasterWarning.
+BacklitLampReport EvaluateBacklitLamps(const uint8_t* record, const LampConfig& config,
+                                       const LampConditions* conditions = nullptr);

@@ -6,8 +6,10 @@
 
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
+#include "panels/backlit_profile.h"
 #include "panels/backlit_programming.h"
 #include "panels/panel_ids.h"
+#include "panels/profile_bindings.h"
 #include "support/xml_loader.h"
 
 namespace {
@@ -142,22 +144,49 @@ void CPanelClass_Backlit::OnSimData(uint32_t requestId, const void* data, uint32
     // A shorter record comes only from a definition the simulator partly refused: its offsets
     // do not hold what the rules read.
     if (requestId != m_defineid || size < kBacklitRecordBytes) return;
+    const std::shared_ptr<const AircraftProfile> profile = Profile();
     PanelOutput output;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_dataSeen && std::memcmp(m_record.data(), data, kBacklitRecordBytes) == 0) return;
         std::memcpy(m_record.data(), data, kBacklitRecordBytes);
         m_dataSeen = true;
-        for (auto& [path, device] : m_hidDevices) {
-            auto* lamps = reinterpret_cast<DeviceLamps*>(device->GetProperty(kConfigProperty));
-            if (!lamps) continue;
-            const BacklitLampReport report = EvaluateBacklitLamps(m_record.data(), lamps->config);
-            if (lamps->lastReport == report) continue;  // an unchanged cockpit costs no USB traffic
-            lamps->lastReport = report;
-            output.AddReport(*device, report.data(), report.size());
-        }
+        AddChangedLamps(profile.get(), output);
     }
     Deliver(output);
+}
+
+void CPanelClass_Backlit::OnProfileValues() {
+    const std::shared_ptr<const AircraftProfile> profile = Profile();
+    PanelOutput output;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_dataSeen) return;  // dark until the power the lamps need is known
+        AddChangedLamps(profile.get(), output);
+    }
+    Deliver(output);
+}
+
+std::shared_ptr<const AircraftProfile> CPanelClass_Backlit::Profile() const {
+    return m_bindings ? m_bindings->Profile() : nullptr;
+}
+
+BacklitLampReport CPanelClass_Backlit::DecideLamps(const AircraftProfile* profile, const LampConfig& config) {
+    if (!profile) return EvaluateBacklitLamps(m_record.data(), config);
+    const LampConditions conditions = DecideBacklitConditions(
+        profile->backlit, config, [&](const ProfileScript& condition) { return m_bindings->Evaluate(condition); });
+    return EvaluateBacklitLamps(m_record.data(), config, &conditions);
+}
+
+void CPanelClass_Backlit::AddChangedLamps(const AircraftProfile* profile, PanelOutput& output) {
+    for (auto& [path, device] : m_hidDevices) {
+        auto* lamps = reinterpret_cast<DeviceLamps*>(device->GetProperty(kConfigProperty));
+        if (!lamps) continue;
+        const BacklitLampReport report = DecideLamps(profile, lamps->config);
+        if (lamps->lastReport == report) continue;  // an unchanged cockpit costs no USB traffic
+        lamps->lastReport = report;
+        output.AddReport(*device, report.data(), report.size());
+    }
 }
 
 void CPanelClass_Backlit::OnDeviceAdded(CPanelDevice& device) {
@@ -175,10 +204,11 @@ void CPanelClass_Backlit::OnDeviceAdded(CPanelDevice& device) {
     Sleep(kStartSettleMs);
     // The cockpit as the last record left it, at once: in a steady cockpit no record may come
     // for a long time. Dark only while no record has come yet.
+    const std::shared_ptr<const AircraftProfile> profile = Profile();
     PanelOutput first;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        const BacklitLampReport report = m_dataSeen ? EvaluateBacklitLamps(m_record.data(), own.config) : AllLampsOff();
+        const BacklitLampReport report = m_dataSeen ? DecideLamps(profile.get(), own.config) : AllLampsOff();
         if (m_dataSeen) own.lastReport = report;
         first.AddReport(device, report.data(), report.size());
     }

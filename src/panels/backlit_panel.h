@@ -11,6 +11,7 @@
 
 #include "panels/backlit_lamps.h"
 #include "panels/panel_class.h"
+#include "profiles/aircraft_profile.h"
 
 class CPanelClass_Backlit final : public CPanelClass {
 public:
@@ -22,6 +23,8 @@ public:
     void OnDeviceAdded(CPanelDevice& device) override;
     void OnDeviceRemoved(CPanelDevice& device) override;
     void OnDeviceData(CPanelDevice&, uint32_t, const uint8_t*, const uint8_t*) override {}
+    // Every device's lamps as the profile's conditions (or the built-in rules) give them now.
+    void OnProfileValues() override;
 
 private:
     // One open panel's programming and the lamps last written to it (none before the first
@@ -30,6 +33,13 @@ private:
         LampConfig config;
         std::optional<BacklitLampReport> lastReport;
     };
+
+    // The profile the panel acts on now, or null (built-in only).
+    std::shared_ptr<const AircraftProfile> Profile() const;
+    // Runs with m_lock held, once a record came: the lamps of one panel's programming.
+    BacklitLampReport DecideLamps(const AircraftProfile* profile, const LampConfig& config);
+    // Runs with m_lock held, once a record came: the report of each device whose lamps changed.
+    void AddChangedLamps(const AircraftProfile* profile, PanelOutput& output);
 
     std::array<uint8_t, kBacklitRecordBytes> m_record{};  // guarded by m_lock
     bool m_dataSeen = false;                              // a record is in m_record; guarded by m_lock

@@ -5,6 +5,8 @@
 #include "host/simconnect_context.h"
 #include "host/trace_log.h"
 #include "panels/panel_ids.h"
+#include "panels/profile_bindings.h"
+#include "panels/switch_panel_profile.h"
 
 namespace {
 
@@ -92,7 +94,8 @@ void CPanelClass_Switch::SetupDefinitions(int32_t* nextPageId) {
 
 void CPanelClass_Switch::OnSimData(uint32_t requestId, const void* data, uint32_t size) {
     if (requestId != m_defineid || size < kSwitchRecordBytes) return;
-    PanelOutput output;
+    const std::shared_ptr<const AircraftProfile> profile = Profile();
+    Decision decision;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_dataSeen && std::memcmp(m_record.data(), data, kSwitchRecordBytes) == 0) return;
@@ -106,20 +109,33 @@ void CPanelClass_Switch::OnSimData(uint32_t requestId, const void* data, uint32_
                 uint8_t previous[kSwitchInputReportBytes], current[kSwitchInputReportBytes];
                 Unpack(device->GetProperty(kLastPreviousProperty), previous);
                 Unpack(device->GetProperty(kLastCurrentProperty), current);
-                AddSwitchEvents(previous, current, output);
+                AddSwitchEvents(profile.get(), previous, current, decision);
             }
         }
-        for (auto& [path, device] : m_hidDevices) AddGearLamps(*device, output);
+        const std::optional<uint8_t> lamps = GearLamps(profile.get());
+        for (auto& [path, device] : m_hidDevices) AddGearLamps(*device, lamps, decision.output);
     }
-    Deliver(output);
+    Carry(decision);
+}
+
+void CPanelClass_Switch::OnProfileValues() {
+    const std::shared_ptr<const AircraftProfile> profile = Profile();
+    Decision decision;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_dataSeen) return;  // the power the lamps need is not known yet
+        const std::optional<uint8_t> lamps = GearLamps(profile.get());
+        for (auto& [path, device] : m_hidDevices) AddGearLamps(*device, lamps, decision.output);
+    }
+    Carry(decision);
 }
 
 void CPanelClass_Switch::OnDeviceAdded(CPanelDevice& device) {
+    const std::shared_ptr<const AircraftProfile> profile = Profile();
     PanelOutput output;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        const std::optional<uint8_t> lamps =
-            m_dataSeen ? SwitchGearLamps(ParseSwitchRecord(m_record.data())) : std::nullopt;
+        const std::optional<uint8_t> lamps = m_dataSeen ? GearLamps(profile.get()) : std::nullopt;
         if (lamps) {
             AddLampReport(device, *lamps, output);
         } else {
@@ -150,26 +166,45 @@ void CPanelClass_Switch::OnDeviceData(CPanelDevice& device, uint32_t byteCount, 
                      static_cast<int>(kSwitchInputReportBytes), static_cast<int>(byteCount));
         return;
     }
-    PanelOutput output;
+    const std::shared_ptr<const AircraftProfile> profile = Profile();
+    Decision decision;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         device.SetProperty(kLastPreviousProperty, Pack(previous));
         device.SetProperty(kLastCurrentProperty, Pack(current));
         device.SetProperty(kInputSeenProperty, 1);
-        if (m_dataSeen) AddSwitchEvents(previous, current, output);
+        if (m_dataSeen) AddSwitchEvents(profile.get(), previous, current, decision);
     }
-    Deliver(output);
+    Carry(decision);
 }
 
-void CPanelClass_Switch::AddSwitchEvents(const uint8_t* previous, const uint8_t* current, PanelOutput& output) {
+std::shared_ptr<const AircraftProfile> CPanelClass_Switch::Profile() const {
+    return m_bindings ? m_bindings->Profile() : nullptr;
+}
+
+void CPanelClass_Switch::Carry(const Decision& decision) {
+    if (m_bindings) m_bindings->Send(decision.actions);
+    Deliver(decision.output);
+}
+
+void CPanelClass_Switch::AddSwitchEvents(const AircraftProfile* profile, const uint8_t* previous,
+                                         const uint8_t* current, Decision& decision) {
     const SwitchRecord record = ParseSwitchRecord(m_record.data());
-    for (const SwitchEventSend& send : DecodeSwitchInput(previous, current, record)) {
-        output.events.push_back({m_events[send.event], send.data});
+    const SwitchInputDecision input =
+        DecideSwitchInput(profile ? &profile->switches : nullptr, previous, current, record);
+    for (const SwitchEventSend& send : input.events) decision.output.events.push_back({m_events[send.event], send.data});
+    for (const ProfileScript* script : input.scripts) {
+        std::vector<ProfileAction> actions = m_bindings->Run(*script);
+        decision.actions.insert(decision.actions.end(), actions.begin(), actions.end());
     }
 }
 
-void CPanelClass_Switch::AddGearLamps(CPanelDevice& device, PanelOutput& output) {
-    const std::optional<uint8_t> lamps = SwitchGearLamps(ParseSwitchRecord(m_record.data()));
+std::optional<uint8_t> CPanelClass_Switch::GearLamps(const AircraftProfile* profile) {
+    return DecideGearLamps(profile ? &profile->switches : nullptr, ParseSwitchRecord(m_record.data()),
+                           [&](const ProfileScript& condition) { return m_bindings->Evaluate(condition); });
+}
+
+void CPanelClass_Switch::AddGearLamps(CPanelDevice& device, const std::optional<uint8_t>& lamps, PanelOutput& output) {
     if (!lamps || device.GetProperty(kLampsProperty) == (kLampsSent | *lamps)) return;
     AddLampReport(device, *lamps, output);
 }

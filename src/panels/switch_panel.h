@@ -5,9 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "panels/panel_class.h"
 #include "panels/switch_panel_report.h"
+#include "profiles/aircraft_profile.h"
+#include "profiles/profile_actions.h"
 
 class CPanelClass_Switch final : public CPanelClass {
 public:
@@ -19,12 +24,28 @@ public:
     void OnDeviceRemoved(CPanelDevice& device) override;
     void OnDeviceData(CPanelDevice& device, uint32_t byteCount, const uint8_t* previous,
                       const uint8_t* current) override;
+    // Every device's gear lamps as the profile's conditions (or the built-in rule) give them now.
+    void OnProfileValues() override;
 
 private:
-    // Runs with m_lock held: the switch events of the device's last input report.
-    void AddSwitchEvents(const uint8_t* previous, const uint8_t* current, PanelOutput& output);
+    // What the panel decided under m_lock: the built-in events and lamp reports, and what the
+    // profile's scripts asked of the simulator. Sent once m_lock is released.
+    struct Decision {
+        PanelOutput output;
+        std::vector<ProfileAction> actions;
+    };
+    void Carry(const Decision& decision);
+
+    // The profile the panel acts on now, or null (built-in only).
+    std::shared_ptr<const AircraftProfile> Profile() const;
+    // Runs with m_lock held: the switch events of the device's last input report, or the bound
+    // scripts' actions in their place.
+    void AddSwitchEvents(const AircraftProfile* profile, const uint8_t* previous, const uint8_t* current,
+                         Decision& decision);
+    // Runs with m_lock held: the gear lamp byte, or nothing to leave the lamps as they are.
+    std::optional<uint8_t> GearLamps(const AircraftProfile* profile);
     // Runs with m_lock held: the device's lamp report, unless it already shows these lamps.
-    void AddGearLamps(CPanelDevice& device, PanelOutput& output);
+    void AddGearLamps(CPanelDevice& device, const std::optional<uint8_t>& lamps, PanelOutput& output);
     void AddLampReport(CPanelDevice& device, uint8_t lamps, PanelOutput& output);
 
     uint32_t m_events[kSwitchEventCount] = {};  // client event ids, in SwitchEvent order

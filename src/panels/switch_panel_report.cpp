@@ -57,6 +57,17 @@ int MagnetoPosition(const uint8_t* report) {
     return 0;
 }
 
+int MagnetoTurnedTo(const uint8_t* previous, const uint8_t* current) {
+    const int position = MagnetoPosition(current);
+    return position != MagnetoPosition(previous) ? position : 0;
+}
+
+std::optional<SwitchEvent> GearLeverMoved(const uint8_t* p, const uint8_t* c) {
+    if (Bit(c, 3, 2) && !Bit(p, 3, 2)) return kGearUp;
+    if (Bit(c, 3, 3) && !Bit(p, 3, 3)) return kGearDown;
+    return std::nullopt;
+}
+
 std::vector<SwitchEventSend> DecodeSwitchInput(const uint8_t* p, const uint8_t* c, const SwitchRecord& record) {
     std::vector<SwitchEventSend> events;
 
@@ -80,28 +91,27 @@ std::vector<SwitchEventSend> DecodeSwitchInput(const uint8_t* p, const uint8_t* 
     }
     if (Bit(p, 1, 4) != Bit(c, 1, 4)) events.push_back({kAntiIceSet, Bit(c, 1, 4)});
 
-    const int magneto = MagnetoPosition(c);
-    if (magneto != 0 && magneto != MagnetoPosition(p)) {
+    if (const int magneto = MagnetoTurnedTo(p, c)) {
         for (int engine = 0; engine < 4; ++engine) {
             events.push_back({static_cast<SwitchEvent>(kMagneto1Set + engine), static_cast<uint32_t>(magneto - 1)});
         }
     }
 
-    if (Bit(c, 3, 2) && !Bit(p, 3, 2)) {
-        events.push_back({kGearUp, 0});
-    } else if (Bit(c, 3, 3) && !Bit(p, 3, 3)) {
-        events.push_back({kGearDown, 0});
-    }
+    if (const std::optional<SwitchEvent> lever = GearLeverMoved(p, c)) events.push_back({*lever, 0});
 
     if (static_cast<int32_t>(Bit(c, 1, 2)) != record.avionics) events.push_back({kAvionicsMasterSet, Bit(c, 1, 2)});
     return events;
 }
 
-std::optional<uint8_t> SwitchGearLamps(const SwitchRecord& record) {
-    if (record.gearRetractable == 0) return std::nullopt;
+bool SwitchLampsPowered(const SwitchRecord& record) {
     bool powered = record.battery != 0;
     for (int32_t alternator : record.alternators) powered = powered || alternator != 0;
-    if (!powered) return 0;
+    return powered;
+}
+
+std::optional<uint8_t> SwitchGearLamps(const SwitchRecord& record) {
+    if (record.gearRetractable == 0) return std::nullopt;
+    if (!SwitchLampsPowered(record)) return 0;
     uint8_t lamps = 0;
     const float legs[3] = {record.gearCenter, record.gearLeft, record.gearRight};
     for (int leg = 0; leg < 3; ++leg) {

@@ -55,6 +55,10 @@ struct SwitchEventSend {
 
 // The magneto switch's position in an input report: 1-5, or 0 when no position bit is set.
 int MagnetoPosition(const uint8_t* report);
+// The position the magneto switch was turned to between the two reports, or 0 when it was not.
+int MagnetoTurnedTo(const uint8_t* previous, const uint8_t* current);
+// kGearUp or kGearDown when the gear lever reached that end between the two reports.
+std::optional<SwitchEvent> GearLeverMoved(const uint8_t* previous, const uint8_t* current);
 
 // One input report of kSwitchInputReportBytes against the one before it. The followed switches
 // and the avionics master are compared with the record whichever switch moved, so the aircraft
@@ -62,6 +66,9 @@ int MagnetoPosition(const uint8_t* report);
 // only when their own bits changed.
 std::vector<SwitchEventSend> DecodeSwitchInput(const uint8_t* previous, const uint8_t* current,
                                                const SwitchRecord& record);
+
+// The gear lamps are lit from the aircraft's bus: the battery or any alternator.
+bool SwitchLampsPowered(const SwitchRecord& record);
 
 // The gear lamp byte for the record, or nothing for an aircraft whose gear does not retract.
 // Without battery or alternator power every lamp is dark.

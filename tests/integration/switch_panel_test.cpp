@@ -29,6 +29,9 @@ constexpr uint8_t kBattery = 0x01, kAlternator = 0x02, kAvionics = 0x04;
 constexpr uint8_t kBeacon = 0x01, kNav = 0x02, kLanding = 0x10, kMagneto1 = 0x20, kMagneto2 = 0x40;
 constexpr uint8_t kLeverUp = 0x04, kLeverDown = 0x08;
 
+const char* const kAlternators[] = {"GENERAL ENG MASTER ALTERNATOR:1", "GENERAL ENG MASTER ALTERNATOR:2",
+                                    "GENERAL ENG MASTER ALTERNATOR:3", "GENERAL ENG MASTER ALTERNATOR:4"};
+
 const char* const kDown = "GEAR N:green L:green R:green";
 const char* const kInTransit = "GEAR N:red L:red R:red";
 const char* const kUp = "GEAR N:off L:off R:off";
@@ -114,8 +117,12 @@ TEST_F(SwitchPanelChain, AnyReportBringsTheSwitchesBackAndWrongSizesAreIgnored) 
         virtual_panels::InjectInput(kSwitchA, {0, kBattery | kAlternator | kAvionics, kMagneto1, 0});
         EXPECT_TRUE(WaitFor([] { return TranscriptCount("(MAGNETO1_SET)") == 1; }));
 
+        // The whole bus off, so that the dark lamps show the panel has the aircraft's change
+        // before it next reports.
         Sim().SetVariable("ELECTRICAL MASTER BATTERY", 0);
+        for (const char* alternator : kAlternators) Sim().SetVariable(alternator, 0);
         Sim().RunFrame();
+        EXPECT_TRUE(Shows(kSwitchA, kUp)) << LastLamps(kSwitchA);
         // Three bytes: not a switch report (its last byte would be an older report's), so neither
         // its magneto position nor its battery switch is acted on.
         virtual_panels::InjectInput(kSwitchA, {0, kBattery | kAlternator | kAvionics, kMagneto2});
@@ -123,6 +130,7 @@ TEST_F(SwitchPanelChain, AnyReportBringsTheSwitchesBackAndWrongSizesAreIgnored) 
         EXPECT_TRUE(WaitFor([] { return TranscriptCount("(MAGNETO1_SET)") == 2; }));
         EXPECT_EQ(TranscriptCount("(MAGNETO1_SET) data=1"), 0u);
         EXPECT_TRUE(SimHas("ELECTRICAL MASTER BATTERY", 1));
+        for (const char* alternator : kAlternators) EXPECT_TRUE(SimHas(alternator, 1)) << alternator;
         EXPECT_EQ(TranscriptCount("(TOGGLE_MASTER_BATTERY)"), 1u);
     });
 }

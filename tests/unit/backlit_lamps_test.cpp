@@ -1,10 +1,13 @@
 #include "panels/backlit_lamps.h"
 
+#include "panels/backlit_profile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -233,4 +236,67 @@ TEST(BacklitLamps, FunctionNamesAreExact) {
     EXPECT_EQ(LampFunctionNamed(L"APMaster"), kLampApMaster);
     EXPECT_EQ(LampFunctionNamed(L"enginefire"), kLampFunctionCount);
     EXPECT_EQ(LampFunctionNamed(L""), kLampFunctionCount);
+}
+
+// An aircraft profile's conditions light their functions in place of the rules; where each shows
+// and in which colour stays the programming's, and so does the bus that powers them all.
+TEST(BacklitLamps, ProfileConditionsReplaceTheRulesOfTheirFunctions) {
+    struct Case {
+        const char* name;
+        std::function<void(Record&)> set;
+        std::vector<Programmed> lenses;
+        std::map<LampFunction, double> conditions;  // bound functions and what each evaluates to
+        const char* lamps;
+    };
+    const auto onFire = [](Record& r) { r.Int(kDatumEngineFire1, 1); };
+    const auto nothing = [](Record&) {};
+    const Case cases[] = {
+        {"a false condition darkens a burning engine's lamp", onFire, {{kLampEngineFire, R, 0}, {kLampGearDown, G, 1}},
+         {{kLampEngineFire, 0}}, ".G...... ........ ........"},
+        {"a true one lights the autopilot the aircraft does not report", nothing, {{kLampApMaster, G, 2}},
+         {{kLampApMaster, 1}}, "..G..... ........ ........"},
+        {"any value but 0 lights", nothing, {{kLampApMaster, A, 2}}, {{kLampApMaster, -3}}, "..A..... ........ ........"},
+        {"unbound functions keep their rules beside bound ones", onFire,
+         {{kLampEngineFire, R, 0}, {kLampGearDown, G, 1}}, {{kLampGearDown, 0}}, "R....... ........ ........"},
+        // Rules asked only for some aircraft: a bound function lights whatever the aircraft is.
+        {"an engine lamp of another engine count, and the rotor of an aeroplane", nothing,
+         {{kLampEngine3Fire, R, 0}, {kLampRotorLowRpm, A, 1}}, {{kLampEngine3Fire, 1}, {kLampRotorLowRpm, 1}},
+         "RA...... ........ ........"},
+        {"lamps lit by conditions raise the unbound masters", nothing,
+         {{kLampDoorWarning, R, 0}, {kLampFuelLow, A, 1}, {kLampMasterCaution, A, 22}, {kLampMasterWarning, R, 23}},
+         {{kLampDoorWarning, 1}, {kLampFuelLow, 1}}, "RA...... ........ ......AR"},
+        {"bound masters follow their own conditions", onFire,
+         {{kLampEngineFire, R, 0}, {kLampMasterCaution, A, 22}, {kLampMasterWarning, R, 23}},
+         {{kLampMasterCaution, 1}, {kLampMasterWarning, 0}}, "R....... ........ ......A."},
+        {"sharing a position, the later function still decides", nothing,
+         {{kLampGps, G, 5}, {kLampNav, A, 5}}, {{kLampGps, 1}, {kLampNav, 0}}, "........ ........ ........"},
+        {"the bus off: dark whatever the conditions",
+         [](Record& r) { r.Int(kDatumBattery, 0); }, {{kLampApMaster, G, 2}, {kLampMasterWarning, R, 23}},
+         {{kLampApMaster, 1}, {kLampMasterWarning, 1}}, "........ ........ ........"},
+    };
+    for (const Case& c : cases) {
+        Record r = Quiet();
+        c.set(r);
+        BacklitPanelProfile profile;
+        for (const auto& [function, value] : c.conditions) profile.conditions[function] = {true, std::to_wstring(value), 1, true};
+        const auto evaluate = [&](const ProfileScript& condition) { return std::stod(condition.text); };
+        const LampConditions conditions = DecideBacklitConditions(profile, Config(c.lenses), evaluate);
+        EXPECT_EQ(Lamps(EvaluateBacklitLamps(r.bytes.data(), Config(c.lenses), &conditions)), c.lamps) << c.name;
+    }
+}
+
+TEST(BacklitLamps, OnlyBoundConditionsOfProgrammedFunctionsAreEvaluated) {
+    BacklitPanelProfile profile;
+    profile.conditions[kLampApMaster] = {true, L"shown", 1, true};
+    profile.conditions[kLampGps] = {true, L"nowhere", 1, true};
+    std::vector<std::wstring> evaluated;
+    const LampConditions conditions =
+        DecideBacklitConditions(profile, Config({{kLampApMaster, G, 0}, {kLampNav, G, 1}}), [&](const ProfileScript& c) {
+            evaluated.push_back(c.text);
+            return 1.0;
+        });
+    EXPECT_EQ(evaluated, std::vector<std::wstring>{L"shown"});
+    EXPECT_EQ(conditions[kLampApMaster], true);
+    EXPECT_EQ(conditions[kLampGps], std::nullopt);
+    EXPECT_EQ(conditions[kLampNav], std::nullopt);
 }
