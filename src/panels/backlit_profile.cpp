@@ -1,5 +1,7 @@
 #include "panels/backlit_profile.h"
 
+#include "profiles/profile_actions.h"
+
 LampConditions DecideBacklitConditions(const BacklitPanelProfile& profile, const LampConfig& config,
                                        const std::function<double(const ProfileScript&)>& evaluate) {
     LampConditions conditions;
@@ -7,7 +9,7 @@ LampConditions DecideBacklitConditions(const BacklitPanelProfile& profile, const
         const ProfileScript& condition = profile.conditions[function];
         const int32_t position = config[function].position;
         if (!condition.bound || position < 0 || position >= kBacklitPositions) continue;
-        conditions[function] = evaluate(condition) != 0;
+        conditions[function] = LightsLamp(evaluate(condition));
     }
     return conditions;
 }

@@ -95,10 +95,8 @@ std::array<uint8_t, kMultiDisplayReportBytes> FormatMultiProfileDisplays(uint8_t
     for (size_t bit = 0; bit < kMultiButtons; ++bit) {
         const ProfileScript& lamp = profile.buttons[bit].lamp;
         if (!lamp.bound) continue;
-        // A condition that is not a number lights nothing, as a value that is not one shows blank.
-        const double condition = evaluate(lamp);
         const auto mask = static_cast<uint8_t>(1u << bit);
-        if (condition != 0 && !std::isnan(condition)) {
+        if (LightsLamp(evaluate(lamp))) {
             report[kMultiLampByte] |= mask;
         } else {
             report[kMultiLampByte] &= static_cast<uint8_t>(~mask);

@@ -1,5 +1,7 @@
 #include "panels/switch_panel_profile.h"
 
+#include "profiles/profile_actions.h"
+
 namespace {
 
 // The toggle switches' bits follow PanelSwitch: byte 1 bits 0-7, then byte 2 bits 0-4.
@@ -83,7 +85,7 @@ std::optional<uint8_t> DecideGearLamps(const SwitchPanelProfile* profile, const 
         } sides[] = {{profile->gearLamps[leg].green, static_cast<uint8_t>(kGearCenterDown << leg)},
                      {profile->gearLamps[leg].red, static_cast<uint8_t>(kGearCenterTransit << leg)}};
         for (const auto& side : sides) {
-            const bool lit = side.condition.bound ? evaluate(side.condition) != 0 : (builtIn & side.bit) != 0;
+            const bool lit = side.condition.bound ? LightsLamp(evaluate(side.condition)) : (builtIn & side.bit) != 0;
             if (lit) lamps |= side.bit;
         }
     }

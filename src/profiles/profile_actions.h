@@ -26,3 +26,7 @@ std::vector<ProfileAction> RunProfileScript(const std::wstring& script, GaugeVar
 
 // A display's value or a lamp's condition: nothing it writes or sends reaches the simulator.
 double EvaluateProfileExpression(const std::wstring& expression, GaugeVariables& variables);
+
+// Whether a lamp's condition lights it: a number other than 0. One that is not a number lights
+// nothing, as a display value that is not one shows blank.
+inline bool LightsLamp(double condition) { return condition != 0 && condition == condition; }

@@ -256,6 +256,8 @@ TEST(BacklitLamps, ProfileConditionsReplaceTheRulesOfTheirFunctions) {
         {"a true one lights the autopilot the aircraft does not report", nothing, {{kLampApMaster, G, 2}},
          {{kLampApMaster, 1}}, "..G..... ........ ........"},
         {"any value but 0 lights", nothing, {{kLampApMaster, A, 2}}, {{kLampApMaster, -3}}, "..A..... ........ ........"},
+        {"a condition that is not a number lights nothing", nothing, {{kLampApMaster, A, 2}},
+         {{kLampApMaster, std::nan("")}}, "........ ........ ........"},
         {"unbound functions keep their rules beside bound ones", onFire,
          {{kLampEngineFire, R, 0}, {kLampGearDown, G, 1}}, {{kLampGearDown, 0}}, "R....... ........ ........"},
         // Rules asked only for some aircraft: a bound function lights whatever the aircraft is.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -144,6 +145,8 @@ TEST(SwitchProfileLamps, BoundLampsFollowTheirConditionsUnderThePanelsPower) {
          {{L"left-green", 1}, {L"left-red", 0}}, 0x03},
         {"any value but 0 lights", &leftBound, 1, 0, 1, {{L"left-green", -0.5}, {L"left-red", 2}}, 0x13},
         {"both dark", &leftBound, 1, 0, 1, {{L"left-green", 0}, {L"left-red", 0}}, 0x01},
+        {"a condition that is not a number lights nothing", &leftBound, 1, 0, 1,
+         {{L"left-green", std::nan("")}, {L"left-red", 1}}, 0x11},
         {"an alternator alone powers them", &leftBound, 0, 1, 1, {{L"left-green", 1}, {L"left-red", 0}}, 0x03},
         {"no power: dark whatever the conditions", &leftBound, 0, 0, 1, {{L"left-green", 1}, {L"left-red", 1}}, 0},
         // The nose's red stays the built-in rule's: the nose is down, so it is dark.
