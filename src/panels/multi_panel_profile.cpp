@@ -1,6 +1,5 @@
 #include "panels/multi_panel_profile.h"
 
-#include <cmath>
 #include <cstring>
 
 static_assert(kMultiModes == kModeCrs + 1, "a profile binds each of the selector's modes");
