@@ -19,6 +19,7 @@ namespace {
 
 class ProfilePlugin : public PanelChainPlugin {
 public:
+    using NuvikFlightPlugin::m_bindings;
     using NuvikFlightPlugin::m_profileFolders;
     using NuvikFlightPlugin::m_titleDefineId;
 };
@@ -153,6 +154,8 @@ TEST_F(AircraftProfiles, ASavedProfileServesAtOnceAndABrokenSaveLeavesTheLastGoo
         ASSERT_TRUE(WriteFileBytes(path, ProfileText("Emulated Trainer")));
         EXPECT_TRUE(WaitFor([&] { return ActiveTitle(plugin) == L"Emulated Trainer"; }));
         const auto good = plugin.ActiveProfile();
+        // The panels act on the saved profile, not only the library.
+        EXPECT_TRUE(WaitFor([&] { return plugin.m_bindings.Profile() == good; }));
 
         // Not well-formed: the Match element is never closed.
         ASSERT_TRUE(WriteFileBytes(path, "<Profile>\n  <Match Title=\"Trainer\">\n</Profile>\n"));
@@ -165,8 +168,11 @@ TEST_F(AircraftProfiles, ASavedProfileServesAtOnceAndABrokenSaveLeavesTheLastGoo
         EXPECT_TRUE(WaitFor([&] { return trace.Count(stays) == 2; }));
         EXPECT_EQ(plugin.ActiveProfile(), good);
 
+        EXPECT_EQ(plugin.m_bindings.Profile(), good);
+
         ASSERT_TRUE(WriteFileBytes(path, ProfileText("Trainer")));
         EXPECT_TRUE(WaitFor([&] { return ActiveTitle(plugin) == L"Trainer"; }));
+        EXPECT_TRUE(WaitFor([&] { return plugin.m_bindings.Profile() == plugin.ActiveProfile(); }));
     });
     const auto texts = trace.Texts();
     const auto tracedAt = [&](const std::wstring& where) {
