@@ -148,7 +148,7 @@ void CheckSimulator(const std::string& text) {
         if (action.verb == "snapshot") {
             if (action.ordinal != ++snapshots) std::abort();
             CheckLabel(action.name);
-            SimSnapshotJson(action, simulator.TakeTransmittedEvents());
+            SimSnapshotJson(action, simulator.AircraftTitle(), simulator.TakeTransmittedEvents());
             continue;
         }
         ApplyScenarioAction(simulator, action);
