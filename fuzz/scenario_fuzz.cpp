@@ -138,7 +138,7 @@ void CheckSimulator(const std::string& text) {
         return;
     }
     static const std::set<std::string> kVerbs = {"run", "exit", "simstart", "simstop", "pause", "unpause",
-                                                  "quit", "set", "fail", "allow", "snapshot"};
+                                                  "quit", "set", "fail", "allow", "snapshot", "aircraft", "custom"};
     uint32_t snapshots = 0;
     EmulatedSimulator simulator;
     for (const ScenarioAction& action : *actions) {

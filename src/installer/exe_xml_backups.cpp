@@ -29,6 +29,19 @@ bool IsBackupFileName(std::wstring_view fileName, std::wstring_view candidate) {
     return true;
 }
 
+unsigned NextBackupSequence(std::wstring_view fileName, const std::vector<std::wstring>& names, const BackupTime& utc) {
+    // The name up to the number is the same for every backup of that second.
+    const std::wstring first = BackupFileName(fileName, utc, 0);
+    const std::wstring_view prefix = std::wstring_view(first).substr(0, first.size() - std::wstring_view(L"000.bak").size());
+    unsigned next = 0;
+    for (const std::wstring& name : names) {
+        if (!IsBackupFileName(fileName, name) || std::wstring_view(name).substr(0, prefix.size()) != prefix) continue;
+        const unsigned sequence = static_cast<unsigned>(std::wcstoul(name.c_str() + prefix.size(), nullptr, 10));
+        next = std::max(next, sequence + 1);
+    }
+    return std::min(next, kBackupSequenceLimit);
+}
+
 std::vector<std::wstring> BackupsToDelete(std::wstring_view fileName, std::vector<std::wstring> names, size_t keep,
                                           std::wstring_view justWritten) {
     std::erase_if(names, [&](const std::wstring& name) {

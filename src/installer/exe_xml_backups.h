@@ -17,6 +17,13 @@ inline constexpr size_t kBackupsKept = 5;
 // sequence: below kBackupSequenceLimit.
 std::wstring BackupFileName(std::wstring_view fileName, const BackupTime& utc, unsigned sequence);
 
+// The number a new backup of that second takes: one above the highest of that second's backups
+// among the names in the folder, 0 when there is none. Not the lowest free one: a backup pruned
+// earlier in the same second frees a low number, and a newer backup taking it would sort before
+// older ones, so the pruning would delete it and keep the old. kBackupSequenceLimit when the
+// second's numbers are used up.
+unsigned NextBackupSequence(std::wstring_view fileName, const std::vector<std::wstring>& names, const BackupTime& utc);
+
 // Exactly the form BackupFileName makes for that file's name: someone's own copies (exe.xml.bak,
 // exe.xml.mine.bak) are never taken for ours.
 bool IsBackupFileName(std::wstring_view fileName, std::wstring_view candidate);

@@ -50,3 +50,24 @@ TEST(ExeXmlBackups, TheBackupJustWrittenStaysWhenOthersAreDatedLater) {
     // Nothing written this time: the five newest stay, the older one goes.
     EXPECT_EQ(BackupsToDelete(L"exe.xml", names, kBackupsKept, L""), (std::vector<std::wstring>{now}));
 }
+
+// A rewrite in a second whose earlier backups were partly pruned still sorts after all of them.
+TEST(ExeXmlBackups, ANewBackupTakesTheNumberAboveItsSecondsHighest) {
+    const BackupTime now{2024, 5, 1, 13, 45, 7};
+    const auto of = [](const BackupTime& time, unsigned sequence) { return BackupFileName(L"exe.xml", time, sequence); };
+    const struct {
+        const char* name;
+        std::vector<std::wstring> names;
+        unsigned next;
+    } cases[] = {
+        {"none yet", {}, 0},
+        {"only other seconds, other files and copies of someone's",
+         {of({2024, 5, 1, 13, 45, 6}, 5), of({2024, 5, 1, 13, 45, 8}, 9), L"other.xml.20240501T134507Z-004.bak",
+          L"exe.xml.bak", L"exe.xml.20240501T134507Z-007.bak.old"},
+         0},
+        {"two of this second", {of(now, 0), of(now, 1)}, 2},
+        {"the lower ones pruned: their numbers are not taken again", {of(now, 3), of(now, 1)}, 4},
+        {"the second's numbers used up", {of(now, 999)}, kBackupSequenceLimit},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NextBackupSequence(L"exe.xml", c.names, now), c.next) << c.name;
+}
