@@ -167,10 +167,6 @@ void CPanelClass_Backlit::OnProfileValues() {
     Deliver(output);
 }
 
-std::shared_ptr<const AircraftProfile> CPanelClass_Backlit::Profile() const {
-    return m_bindings ? m_bindings->Profile() : nullptr;
-}
-
 BacklitLampReport CPanelClass_Backlit::DecideLamps(const AircraftProfile* profile, const LampConfig& config) {
     if (!profile) return EvaluateBacklitLamps(m_record.data(), config);
     const LampConditions conditions = DecideBacklitConditions(

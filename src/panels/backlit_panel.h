@@ -34,8 +34,6 @@ private:
         std::optional<BacklitLampReport> lastReport;
     };
 
-    // The profile the panel acts on now, or null (built-in only).
-    std::shared_ptr<const AircraftProfile> Profile() const;
     // Runs with m_lock held, once a record came: the lamps of one panel's programming.
     BacklitLampReport DecideLamps(const AircraftProfile* profile, const LampConfig& config);
     // Runs with m_lock held, once a record came: the report of each device whose lamps changed.

@@ -68,7 +68,7 @@ void CPanelClass_Autopilot::SetupDefinitions(int32_t* nextPageId) {
 
 void CPanelClass_Autopilot::OnSimData(uint32_t requestId, const void* data, uint32_t size) {
     if (requestId != m_defineid || size < kMultiRecordBytes) return;
-    const auto profile = ActiveProfile();
+    const auto profile = Profile();
     Decision decision;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -82,7 +82,7 @@ void CPanelClass_Autopilot::OnSimData(uint32_t requestId, const void* data, uint
 void CPanelClass_Autopilot::OnDeviceAdded(CPanelDevice& device) {
     // The feature report tells where the selector stands now; a failed read leaves ALT.
     const std::vector<uint8_t> feature = device.GetFeatureReport();
-    const auto profile = ActiveProfile();
+    const auto profile = Profile();
     Decision decision;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -108,7 +108,7 @@ void CPanelClass_Autopilot::OnDeviceData(CPanelDevice& device, uint32_t byteCoun
                                          const uint8_t* current) {
     // A short report leaves stale bytes of an older one behind it in the read buffer.
     if (byteCount < kMultiInputReportBytes || device.Caps().InputReportByteLength < kMultiInputReportBytes) return;
-    const auto profile = ActiveProfile();
+    const auto profile = Profile();
     Decision decision;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -137,7 +137,7 @@ void CPanelClass_Autopilot::OnDeviceData(CPanelDevice& device, uint32_t byteCoun
 }
 
 void CPanelClass_Autopilot::OnProfileValues() {
-    const auto profile = ActiveProfile();
+    const auto profile = Profile();
     Decision decision;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -145,10 +145,6 @@ void CPanelClass_Autopilot::OnProfileValues() {
         for (auto& [path, device] : m_hidDevices) AddRefresh(*device, profile.get(), decision);
     }
     Carry(decision);
-}
-
-std::shared_ptr<const AircraftProfile> CPanelClass_Autopilot::ActiveProfile() const {
-    return m_bindings ? m_bindings->Profile() : nullptr;
 }
 
 void CPanelClass_Autopilot::KeepKnobsOf(const std::shared_ptr<const AircraftProfile>& profile) {

@@ -53,8 +53,6 @@ private:
         std::vector<RefreshTrace> traces;
     };
 
-    // The profile in effect, or null (built-in only). Taken before m_lock.
-    std::shared_ptr<const AircraftProfile> ActiveProfile() const;
     // These run with m_lock held; they only add to the decision carried out after it.
     void AddRefresh(CPanelDevice& device, const AircraftProfile* profile, Decision& decision);
     // Knob acceleration belongs to the profile it was measured under: another profile starts it anew.

@@ -7,6 +7,7 @@
 #include "panels/hid_table.h"
 #include "panels/outside_call.h"
 #include "panels/panel_ids.h"
+#include "panels/profile_bindings.h"
 
 namespace {
 
@@ -126,4 +127,8 @@ bool CPanelClass::CheckGroupPriority(long result) {
     if (result >= 0) return false;
     TraceResult(result, L"SetNotificationGroupPriority(m_groupid, SIMCONNECT_GROUP_PRIORITY_HIGHEST)");
     return true;
+}
+
+std::shared_ptr<const AircraftProfile> CPanelClass::Profile() const {
+    return m_bindings ? m_bindings->Profile() : nullptr;
 }

@@ -23,6 +23,7 @@ struct DefinitionEntry {
 };
 
 class CProfileBindings;
+struct AircraftProfile;
 
 class CPanelClass {
 public:
@@ -86,6 +87,9 @@ protected:
     std::map<std::wstring, std::unique_ptr<CPanelDevice>, AsciiCaseLess> m_hidDevices;
     bool m_transmit;
     CProfileBindings* m_bindings = nullptr;  // not owned; see SetProfileBindings
+    // The profile the panel acts on now, or null (no bindings, or no profile): built-in only. Any
+    // thread, with or without the panel lock (the bindings' lock is innermost).
+    std::shared_ptr<const AircraftProfile> Profile() const;
     uint32_t m_stopTimeoutMs = 30000;
 
     // The panel lock. Guards each panel kind's shared state (cached record, device states,

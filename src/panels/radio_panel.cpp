@@ -160,10 +160,6 @@ void CPanelClass_Radios::OnProfileValues() {
     Carry(decision);
 }
 
-std::shared_ptr<const AircraftProfile> CPanelClass_Radios::Profile() const {
-    return m_bindings ? m_bindings->Profile() : nullptr;
-}
-
 void CPanelClass_Radios::AddActions(RadioDeviceState& state, const AircraftProfile* profile, uint32_t now,
                                     Decision& decision) {
     const RadioRecord record = ParseRadioRecord(m_record.data());

@@ -41,8 +41,6 @@ private:
         PanelOutput reports;
     };
 
-    // The profile in effect, or null (built-in only). With m_lock held.
-    std::shared_ptr<const AircraftProfile> Profile() const;
     // Both run with m_lock held and only add to the decision carried out after it.
     void AddActions(RadioDeviceState& state, const AircraftProfile* profile, uint32_t now, Decision& decision);
     // unlessShown: not when the device was last given the same report (a profile's value moved

@@ -178,10 +178,6 @@ void CPanelClass_Switch::OnDeviceData(CPanelDevice& device, uint32_t byteCount, 
     Carry(decision);
 }
 
-std::shared_ptr<const AircraftProfile> CPanelClass_Switch::Profile() const {
-    return m_bindings ? m_bindings->Profile() : nullptr;
-}
-
 void CPanelClass_Switch::Carry(const Decision& decision) {
     if (m_bindings) m_bindings->Send(decision.actions);
     Deliver(decision.output);

@@ -36,8 +36,6 @@ private:
     };
     void Carry(const Decision& decision);
 
-    // The profile the panel acts on now, or null (built-in only).
-    std::shared_ptr<const AircraftProfile> Profile() const;
     // Runs with m_lock held: the switch events of the device's last input report, or the bound
     // scripts' actions in their place.
     void AddSwitchEvents(const AircraftProfile* profile, const uint8_t* previous, const uint8_t* current,
