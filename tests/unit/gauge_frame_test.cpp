@@ -33,3 +33,22 @@ TEST(GaugeFrame, AnImageOfAnotherSizeIsRefused) {
     EXPECT_FALSE(WriteBgrRows(PixelImage{320, 240, {}}, out.data(), RowOrder::TopDown));
     EXPECT_EQ(out.front(), 0xEE);
 }
+
+// Pixels are packed several to a word: every pixel of a frame of distinct colours, alpha set,
+// must land on exactly its own three bytes.
+TEST(GaugeFrame, EveryPixelLandsOnItsOwnThreeBytes) {
+    PixelImage frame = NewGaugeFrame();
+    uint32_t seed = 12345;
+    for (uint32_t& pixel : frame.pixels) pixel = seed = seed * 1664525u + 1013904223u;
+    std::vector<uint8_t> out(kGaugeFrameBytes, 0xEE);
+    ASSERT_TRUE(WriteBgrRows(frame, out.data(), RowOrder::BottomUp));
+    size_t wrong = 0;
+    for (int y = 0; y < kGaugeFrameHeight; ++y) {
+        for (int x = 0; x < kGaugeFrameWidth; ++x) {
+            const uint32_t pixel = frame.pixels[size_t(y) * kGaugeFrameWidth + size_t(x)];
+            const size_t at = size_t(kGaugeFrameHeight - 1 - y) * kGaugeFrameRowBytes + size_t(x) * 3;
+            wrong += out[at] != uint8_t(pixel) || out[at + 1] != uint8_t(pixel >> 8) || out[at + 2] != uint8_t(pixel >> 16);
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
