@@ -4,8 +4,11 @@
 // reports the processor time as a share of one core over 10 s with values changing in every
 // frame, then over 10 s with nothing changing: for the whole process, and for the process without
 // the thread that plays the simulator (its frames are the stand-in's work, not ours), with each
-// thread's share beside. Its memory is split into the threads' stacks (ours apart), the heaps and
-// the rest, and after the busy run each thread's deepest stack is shown against its reservation.
+// thread's share beside. Its memory is split into the threads' stacks, the region Wine keeps
+// beside each, the heaps and the rest; what is our own is the heaps' and our threads' stacks, with
+// the stand-ins keeping no history. The heap is followed through the set-up step by step, its
+// large blocks are named, and after the busy run each thread's deepest stack is shown against its
+// reservation.
 #include <objbase.h>
 #include <shlobj.h>
 #include <windows.h>
@@ -20,6 +23,8 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "bench/harness.h"
 #include "bench/thread_figures.h"
@@ -161,29 +166,58 @@ void Fly(emulator::EmulatedSimulator& sim, bool moving, const char* name) {
     std::fflush(stdout);
 }
 
-// The process's memory as the cockpit stands: what it has committed for itself, and of that what
-// its heaps hold in blocks in use (our allocations, the runtime's and the stand-ins').
+// What the process's heaps hold: bytes in blocks in use, what the heaps have committed, and the
+// blocks of 64 KB and more by size (the largest first).
+struct HeapCensus {
+    double inUse = 0, committed = 0;
+    std::map<size_t, int, std::greater<size_t>> large;
+};
+
+HeapCensus TakeHeapCensus() {
+    HeapCensus census;
+    HANDLE heaps[64];
+    const DWORD heapCount = std::min<DWORD>(GetProcessHeaps(64, heaps), 64);
+    for (DWORD i = 0; i < heapCount; ++i) {
+        if (!HeapLock(heaps[i])) continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heaps[i], &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
+                census.inUse += entry.cbData;
+                if (entry.cbData >= 65536) ++census.large[entry.cbData];
+            }
+            if (entry.wFlags & PROCESS_HEAP_REGION) census.committed += entry.Region.dwCommittedSize;
+        }
+        HeapUnlock(heaps[i]);
+    }
+    return census;
+}
+
+constexpr double kMB = 1048576.0;
+
+// The heap in use after each step of the set-up, to say what each step costs.
+std::vector<std::pair<const char*, double>> g_heapSteps;
+void NoteHeapStep(const char* step) { g_heapSteps.emplace_back(step, TakeHeapCensus().inUse); }
+
+// What a block of that size is, where the size tells.
+const char* BlockName(size_t size) {
+    if (size == size_t(320) * 240 * 4) return "a gauge page's canvas, 320 x 240 x 4 bytes";
+    if (size == size_t(320) * 240 * 3) return "a gauge frame's bytes: each page's next and last, the panel stand-ins' copy";
+    return nullptr;
+}
+
+// The process's memory as the cockpit stands: what it has committed for itself, split into the
+// threads' stacks, the region Wine keeps beside each stack, the heaps and the rest; and what of it
+// is the add-on's own, by the measure of the heaps it has committed and the stacks of its threads.
 void ReportMemory(const char* when, bool everyThread) {
     PROCESS_MEMORY_COUNTERS_EX counters = {};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
     const std::map<DWORD, ThreadFigures> threads = ListThreads(BenchThreadNames());
-    // Heap regions as the heaps report them, with what they have committed, and the blocks in use.
-    HANDLE heaps[64];
-    const DWORD heapCount = std::min<DWORD>(GetProcessHeaps(64, heaps), 64);
-    double inUse = 0, heapCommitted = 0;
-    for (DWORD i = 0; i < heapCount; ++i) {
-        if (!HeapLock(heaps[i])) continue;
-        PROCESS_HEAP_ENTRY entry = {};
-        while (HeapWalk(heaps[i], &entry)) {
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) inUse += entry.cbData;
-            if (entry.wFlags & PROCESS_HEAP_REGION) heapCommitted += entry.Region.dwCommittedSize;
-        }
-        HeapUnlock(heaps[i]);
-    }
+    const HeapCensus heap = TakeHeapCensus();
     // Committed private memory, walked region by region (the counters' own figure is not kept by
-    // every system this runs on), and of it what lies in the threads' stacks, ours or not.
-    double committed = 0, stacks = 0, ourStacks = 0;
+    // every system this runs on), and of it what lies in the threads' stacks, ours or not, and in
+    // the region of its own that Wine allocates right above each thread's stack.
+    double committed = 0, stacks = 0, ourStacks = 0, besideStacks = 0;
     int ours = 0;
     for (const auto& [id, figures] : threads) ours += figures.stack && IsOurThread(figures) ? 1 : 0;
     MEMORY_BASIC_INFORMATION region = {};
@@ -194,21 +228,41 @@ void ReportMemory(const char* when, bool everyThread) {
         committed += double(region.RegionSize);
         const char* base = static_cast<const char*>(region.BaseAddress);
         for (const auto& [id, figures] : threads) {
-            if (!figures.stack || base < figures.stack->bottom || base >= figures.stack->bottom + figures.stack->reserved) {
-                continue;
-            }
+            if (!figures.stack) continue;
+            const char* top = figures.stack->bottom + figures.stack->reserved;
+            if (region.AllocationBase == top) besideStacks += double(region.RegionSize);
+            if (base < figures.stack->bottom || base >= top) continue;
             stacks += double(region.RegionSize);
-            if (IsOurThread(figures)) ourStacks += double(region.RegionSize);
+            if (IsOurThread(figures) || id == g_mainThreadId) ourStacks += double(region.RegionSize);
         }
     }
-    constexpr double kMB = 1048576.0;
-    std::printf("cockpit memory %s: %.1f MB committed by the process: %.1f MB in the stacks of its %zu threads (%.1f MB "
-                "in the %d of ours but main), %.1f MB in its %lu heaps (%.1f MB in blocks in use), %.1f MB else; peak "
-                "working set %.1f MB\n",
-                when, committed / kMB, stacks / kMB, threads.size(), ourStacks / kMB, ours, heapCommitted / kMB,
-                static_cast<unsigned long>(heapCount), inUse / kMB, (committed - stacks - heapCommitted) / kMB,
+    std::printf("cockpit memory %s: %.1f MB committed by the process: %.1f MB in the stacks of its %zu threads, %.1f MB "
+                "Wine keeps beside them, %.1f MB in its heaps (%.1f MB in blocks in use), %.1f MB else; peak working set "
+                "%.1f MB\n",
+                when, committed / kMB, stacks / kMB, threads.size(), besideStacks / kMB, heap.committed / kMB,
+                heap.inUse / kMB, (committed - stacks - besideStacks - heap.committed) / kMB,
                 counters.PeakWorkingSetSize / kMB);
+    std::printf("cockpit memory of our own %s: %.1f MB: the heaps' %.1f MB (the stand-ins' records off) and the stacks "
+                "of the main thread and the %d of ours, %.1f MB as Wine commits them (a whole stack, at least 1 MB)\n",
+                when, (heap.committed + ourStacks) / kMB, heap.committed / kMB, ours, ourStacks / kMB);
     if (everyThread) PrintStacks(threads, [](const ThreadFigures&) { return true; });
+    std::fflush(stdout);
+}
+
+// Where the heap goes: what each step of the set-up added, and its largest blocks.
+void ReportHeapSteps() {
+    std::printf("cockpit heap in use by set-up step:");
+    double before = 0;
+    for (const auto& [step, inUse] : g_heapSteps) {
+        std::printf("%s %s%.2f MB %s", before == 0 ? "" : ";", before == 0 ? "" : "+", (inUse - before) / kMB, step);
+        before = inUse;
+    }
+    std::printf("\ncockpit heap's blocks of 64 KB and more after set-up:");
+    for (const auto& [size, count] : TakeHeapCensus().large) {
+        const char* name = BlockName(size);
+        std::printf("\n  %d x %.0f KB%s%s", count, double(size) / 1024.0, name ? ": " : "", name ? name : "");
+    }
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -239,16 +293,25 @@ int main() {
     PlugPanels();
     emulator::EmulatedSimulator& sim = TheEmulatedSimulator();
     sim.SetRunning(true);
+    // The stand-ins keep no history: their records would grow by every frame and count as ours.
+    sim.KeepTranscript(false);
+    displays.KeepLineHistory(false);
+    virtual_panels::KeepWrittenReports(false);
 
+    NoteHeapStep("before the add-on (the runtime and the stand-ins)");
     CockpitPlugin plugin;
     std::thread driver;
     plugin.afterInitialize = [&] {
+        NoteHeapStep("its pages (gauges read), panels and profiles");
         if (!IsDisplayServiceRunning()) plugin.InitializeOmnidisp();  // no display service under Wine
+        NoteHeapStep("the display library's pages");
         driver = std::thread([&] {
             displays.PageNext("gauge2");  // the second gauge page on the second panel
             sim.SendSystemEvent("SimStart");
             Sleep(500);  // set-up done: records requested, pages drawn once
+            NoteHeapStep("the simulator's first records and the pages' first frames");
             ReportMemory("after set-up", false);
+            ReportHeapSteps();
             Fly(sim, true, "cockpit: 10 s, every record and page changing in each of 60 frames/s");
             ReportMemory("after the busy run", true);
             Sleep(500);

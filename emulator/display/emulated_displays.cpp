@@ -220,6 +220,11 @@ void EmulatedDisplays::SetRecordSink(RecordSink sink) {
     m_sink = std::move(sink);
 }
 
+void EmulatedDisplays::KeepLineHistory(bool keep) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_keepLineHistory = keep;
+}
+
 void EmulatedDisplays::FailCalls(const std::string& operation, HRESULT result) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_failing[operation] = result;
@@ -242,6 +247,7 @@ void EmulatedDisplays::Reset() {
         m_deviceContext = nullptr;
         m_misuse.clear();
         m_failing.clear();
+        m_keepLineHistory = true;
         m_queue.clear();
         m_pendingRecords.clear();
         ++m_generation;
@@ -546,7 +552,7 @@ HRESULT EmulatedDisplays::SetString(OmnidispDevice handle, DWORD pageId, DWORD l
     }
     const std::wstring given(text, length);
     page->lines[line] = given;
-    page->received.push_back(given);
+    if (m_keepLineHistory) page->received.push_back(given);
     ++page->setStringCount;
     Record(device->name + " page " + std::to_string(pageId) + " line " + std::to_string(line) + " \"" +
            Narrow(given) + "\" (" + std::to_string(length) + ")");

@@ -69,6 +69,9 @@ public:
     // Every line of the record as it happens (plug, page added, active page, lines, LEDs,
     // images, callbacks, misuse); called without the model's lock held.
     void SetRecordSink(RecordSink sink);
+    // False: AllLinesReceived gains no more lines (a benchmark of long runs would otherwise see
+    // the history grow by every line sent). True again after Reset.
+    void KeepLineHistory(bool keep);
 
     // From now on every call of the operation (its exported name, "Omnidisp_AddPage") answers
     // the result, until AllowCalls. Such a failure is not misuse and is not recorded as one.
@@ -177,6 +180,7 @@ private:
     std::thread m_thread;
     std::thread::id m_threadId;
     std::vector<std::string> m_pendingRecords;
+    bool m_keepLineHistory = true;
     // Guards m_sink and keeps its lines in order across threads.
     std::mutex m_sinkLock;
     RecordSink m_sink;

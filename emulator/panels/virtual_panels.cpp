@@ -46,6 +46,7 @@ struct Bus {
     std::map<uintptr_t, std::vector<std::wstring>> deviceSets;
     uintptr_t nextId = 0x7E000000;
     FeatureWriteObserver observer;  // copied under the lock, called outside it
+    bool keepWritten = true;
 };
 
 // A read's status, as a device's driver keeps it: set by the completion before it signals the
@@ -219,11 +220,11 @@ BOOLEAN WINAPI VSetFeature(HANDLE file, PVOID buffer, ULONG length) {
         Device* device = DeviceOf(bus, file);
         if (!device) return FALSE;
         const auto* bytes = static_cast<const uint8_t*>(buffer);
-        device->written.emplace_back(bytes, bytes + length);
+        if (bus.keepWritten) device->written.emplace_back(bytes, bytes + length);
         if (!bus.observer) return TRUE;
         observer = bus.observer;
         path = device->spec.path;
-        report = device->written.back();
+        report.assign(bytes, bytes + length);
     }
     observer(path, report);
     return TRUE;
@@ -350,6 +351,7 @@ void Reset() {
     }
     bus.handles.clear();
     bus.deviceSets.clear();
+    bus.keepWritten = true;
 }
 
 void InjectInput(const std::wstring& path, const std::vector<uint8_t>& report) {
@@ -400,6 +402,12 @@ void SetFeatureWriteObserver(FeatureWriteObserver observer) {
     Bus& bus = TheBus();
     std::lock_guard<std::mutex> guard(bus.lock);
     bus.observer = std::move(observer);
+}
+
+void KeepWrittenReports(bool keep) {
+    Bus& bus = TheBus();
+    std::lock_guard<std::mutex> guard(bus.lock);
+    bus.keepWritten = keep;
 }
 
 size_t OpenHandleCount() {

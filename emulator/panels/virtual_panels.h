@@ -48,6 +48,9 @@ std::vector<std::vector<uint8_t>> FeatureReportsWritten(const std::wstring& path
 // recorded and without the bus's lock held; null for none.
 using FeatureWriteObserver = std::function<void(const std::wstring& path, const std::vector<uint8_t>& report)>;
 void SetFeatureWriteObserver(FeatureWriteObserver observer);
+// False: FeatureReportsWritten gains no more reports, though the observer still hears each (a
+// benchmark of long runs would otherwise see the list grow by every report). True after Reset.
+void KeepWrittenReports(bool keep);
 
 // Handles of the virtual devices currently open, and reads pending on them.
 size_t OpenHandleCount();

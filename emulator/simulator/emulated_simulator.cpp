@@ -119,7 +119,7 @@ bool IsOperationName(const std::string& operation) {
 }
 
 void EmulatedSimulator::RecordLocked(const std::string& line) {
-    m_transcript.push_back(line);
+    if (m_keepTranscript) m_transcript.push_back(line);
     if (m_sink) m_sink(line);
 }
 
@@ -182,6 +182,7 @@ void EmulatedSimulator::Reset() {
     m_inputEvents.clear();
     m_customEvents.clear();
     m_transcript.clear();
+    m_keepTranscript = true;
     m_transmitted.clear();
     m_sink = nullptr;
     m_failures.clear();
@@ -366,6 +367,11 @@ size_t EmulatedSimulator::CountTranscriptLines(const std::string& text) const {
 void EmulatedSimulator::SetTranscriptSink(TranscriptSink sink) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_sink = std::move(sink);
+}
+
+void EmulatedSimulator::KeepTranscript(bool keep) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_keepTranscript = keep;
 }
 
 int32_t EmulatedSimulator::Open(uintptr_t* handle, const char* name, Signal signal, uint32_t configIndex) {

@@ -92,6 +92,9 @@ public:
     // How many transcript lines contain the text (without copying the transcript).
     size_t CountTranscriptLines(const std::string& text) const;
     void SetTranscriptSink(TranscriptSink sink);
+    // False: lines reach the sink only and the transcript stays as it is, as a benchmark of long
+    // runs wants (the transcript would grow by every frame). True again after Reset.
+    void KeepTranscript(bool keep);
     // The client events transmitted since the last call (since the start for the first), oldest
     // first; a snapshot takes them.
     std::vector<TransmittedEvent> TakeTransmittedEvents();
@@ -185,6 +188,7 @@ private:
     std::vector<std::string> m_inputEvents;                                 // the loaded aircraft's
     std::map<std::string, CustomEventEffect, AsciiCaseLess> m_customEvents;  // event name -> effect
     std::vector<std::string> m_transcript;
+    bool m_keepTranscript = true;
     std::vector<TransmittedEvent> m_transmitted;  // since the last TakeTransmittedEvents
     TranscriptSink m_sink;
     std::map<std::string, int32_t> m_failures;  // operation -> the result its calls return

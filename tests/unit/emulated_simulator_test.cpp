@@ -146,6 +146,22 @@ TEST(EmulatedSimulator, TranscriptRecordsEveryCall) {
     EXPECT_EQ(c.sim.Transcript(), expected);
 }
 
+// A long benchmark run keeps no transcript, though a sink still hears every line; a reset keeps
+// it again.
+TEST(EmulatedSimulator, ATranscriptNotKeptStillReachesTheSinkAndResetKeepsItAgain) {
+    Connected c;
+    std::vector<std::string> heard;
+    c.sim.SetTranscriptSink([&](const std::string& line) { heard.push_back(line); });
+    c.sim.KeepTranscript(false);
+    const size_t kept = c.sim.Transcript().size();
+    c.sim.SubscribeToSystemEvent(c.handle, 1, "SimStart");
+    EXPECT_EQ(c.sim.Transcript().size(), kept);
+    EXPECT_EQ(heard, std::vector<std::string>{"subscribe 1 SimStart"});
+    c.sim.Reset();
+    c.sim.SetRunning(true);
+    EXPECT_EQ(c.sim.Transcript(), std::vector<std::string>{"simulator running"});
+}
+
 // The radio panel's definition: the power block, then its radios, DME and status variables.
 TEST(EmulatedSimulator, AFreshAircraftIsPoweredAndItsRadiosAreTuned) {
     Connected c;
