@@ -3,7 +3,8 @@
 // another measured in the same run:
 //  - RenderFrame of the built-in gauge with six button labels (draw, read out, publish);
 //  - a data message (the plugin's OnSimData) to the panel's Omnidisp_SetImage call, through
-//    the render thread at a frame period of 50 ms, also given in frame periods;
+//    the render thread, a frame period (50 ms) or more after its last frame, also given in
+//    frame periods;
 //  - the processor time of this whole process over 10 s while the simulator changes the
 //    gauge's variable in every one of its 60 frames a second, and while nothing changes (then
 //    no frame may be drawn).
@@ -92,13 +93,13 @@ std::vector<double> RenderFrames(BenchGaugePage& page, const char* name) {
     return samples;
 }
 
-// The render thread wakes on its own period, so a message waits for the rest of the current
-// period: each run starts at another point of it. Counted, the window holds the render thread's
-// wakes on its period until the frame is sent.
+// A frame follows new data at once, unless the last frame is less than a frame period old: then
+// it waits for the rest of that period. Each run starts a period or more after the last frame, at
+// another point of the next period, so that the render thread waits for data.
 std::vector<double> DataToImage(NuvikFlightPlugin& plugin, size_t variables, const char* name) {
     std::vector<double> samples;
     for (int run = 0; run < Runs(kLatencyRuns); ++run) {
-        Sleep(DWORD(run * 7) % kFramePeriodMs);
+        Sleep(kFramePeriodMs + DWORD(run * 7) % kFramePeriodMs);
         const std::vector<float> block(variables, 40.0f + float(run % 2) * 150.0f);
         g_imageAt = 0;
         MarkBegin(name);
@@ -184,7 +185,7 @@ int main() {
     Report(render, RenderFrames(*page, render));
 
     plugin.OnSimStart();
-    const char* const toImage = "gauge page: data message to Omnidisp_SetImage, frame period 50 ms";
+    const char* const toImage = "gauge page: data message to Omnidisp_SetImage, a frame period or more after the last frame";
     std::vector<double> latency = DataToImage(plugin, variables, toImage);
     Report(toImage, latency);
     if (!latency.empty()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "display/omnidisp_api.h"
 #include "gauge/expression.h"
@@ -61,12 +62,14 @@ std::string NarrowEventName(const std::wstring& name) {
 CPage_OPTAL_Gauge::CPage_OPTAL_Gauge(uint32_t pageId, NuvikFlightPlugin* plugin)
     : IPage(pageId, plugin),
       m_stopEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      m_drawEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       m_frameTimer(ThreadProcessorMs, WallMs),
       m_variables(&GetSimConnectGaugeBinding()) {}
 
 CPage_OPTAL_Gauge::~CPage_OPTAL_Gauge() {
     StopRenderThread();
     if (m_stopEvent) CloseHandle(m_stopEvent);
+    if (m_drawEvent) CloseHandle(m_drawEvent);
 }
 
 void CPage_OPTAL_Gauge::OnSimInitialize(void* pvInitParams) {
@@ -83,6 +86,7 @@ void CPage_OPTAL_Gauge::OnSimInitialize(void* pvInitParams) {
         m_gaugeName = m_renderer.Document().name;
         m_leds = LedStates(m_renderer.Document().buttonBindings);
         m_dirty = true;  // the first frame
+        WakeRenderThread();  // one that runs already; a new one draws it first thing
     }
     // A slow first frame keeps only the render thread waiting, not the add-on's start.
     StartRenderThread();
@@ -198,6 +202,10 @@ void CPage_OPTAL_Gauge::StartRenderThread() {
     if (m_renderThread) return;
     m_stopping = false;
     ResetEvent(m_stopEvent);
+    {
+        std::lock_guard<std::mutex> data(m_dataLock);
+        m_renderIdle = false;
+    }
     m_renderThread = StartOurThread(L"gauge render", kRenderThreadStack, RenderThread, this);
 }
 
@@ -218,13 +226,30 @@ void CPage_OPTAL_Gauge::StopRenderThread() {
 
 void CPage_OPTAL_Gauge::OnSimRecieveData(const void* data, uint32_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
-    std::lock_guard<std::mutex> hold(m_dataLock);
-    if (bytes) {
-        m_receivedData.assign(bytes, bytes + size);
-    } else {
-        m_receivedData.clear();
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> hold(m_dataLock);
+        if (bytes) {
+            m_receivedData.assign(bytes, bytes + size);
+        } else {
+            m_receivedData.clear();
+        }
+        m_dataWaiting = true;
+        wake = std::exchange(m_renderIdle, false);
     }
-    m_dataWaiting = true;
+    // Only a thread that waits is woken: data that come while it draws, or while it waits out
+    // the frame period, are taken by its next frame without a wake of their own.
+    if (wake) SetEvent(m_drawEvent);
+}
+
+void CPage_OPTAL_Gauge::WakeRenderThread() {
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> hold(m_dataLock);
+        m_drawAsked = true;
+        wake = std::exchange(m_renderIdle, false);
+    }
+    if (wake) SetEvent(m_drawEvent);
 }
 
 DWORD WINAPI CPage_OPTAL_Gauge::RenderThread(void* page) {
@@ -232,9 +257,14 @@ DWORD WINAPI CPage_OPTAL_Gauge::RenderThread(void* page) {
     return 0;
 }
 
+// A frame is drawn as soon as there is something new, and the next one no sooner than a frame
+// period later; with nothing new the thread sleeps until something comes.
 void CPage_OPTAL_Gauge::RenderLoop() {
-    do {
-        if (!DrawPendingFrame()) continue;
+    for (;;) {
+        if (!DrawPendingFrame()) {
+            if (!WaitForSomethingToDraw()) return;
+            continue;
+        }
         std::vector<std::pair<DisplayDeviceHandle, GUID>> awaiting;
         {
             std::lock_guard<std::mutex> hold(m_firstFrameLock);
@@ -243,7 +273,18 @@ void CPage_OPTAL_Gauge::RenderLoop() {
         }
         if (m_plugin) m_plugin->UpdatePageOnDevices(this);
         for (const auto& [device, type] : awaiting) SendToDevice(device, &type);
-    } while (WaitForSingleObject(m_stopEvent, m_framePeriod) == WAIT_TIMEOUT);
+        if (WaitForSingleObject(m_stopEvent, m_framePeriod) != WAIT_TIMEOUT) return;
+    }
+}
+
+bool CPage_OPTAL_Gauge::WaitForSomethingToDraw() {
+    {
+        std::lock_guard<std::mutex> hold(m_dataLock);
+        if (m_dataWaiting || m_drawAsked) return !m_stopping;  // came after the frame began
+        m_renderIdle = true;
+    }
+    const HANDLE events[] = {m_stopEvent, m_drawEvent};
+    return WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
 }
 
 bool CPage_OPTAL_Gauge::DrawPendingFrame() {
@@ -251,6 +292,7 @@ bool CPage_OPTAL_Gauge::DrawPendingFrame() {
     bool taken = false;
     {
         std::lock_guard<std::mutex> data(m_dataLock);
+        m_drawAsked = false;  // what it asked for is in m_dirty, read below under the render lock
         if (m_dataWaiting) {
             m_takenData.swap(m_receivedData);
             m_dataWaiting = false;
@@ -342,6 +384,7 @@ void CPage_OPTAL_Gauge::RunAction(const GaugeAction& action, std::vector<std::pa
         }
         // What the script changed shows at once, not only when the simulator's values next change.
         m_dirty = true;
+        WakeRenderThread();
         break;
     }
     case GaugeActionKind::Nothing:

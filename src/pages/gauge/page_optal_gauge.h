@@ -69,6 +69,11 @@ protected:
     void RefuseGauge(uint64_t tookMs);
     // Draws a frame when there is something new; true when a new frame is to be sent.
     bool DrawPendingFrame();
+    // Render thread: waits until there may be something new to draw; false when asked to stop.
+    bool WaitForSomethingToDraw();
+    // Something new to draw besides the simulator's data (a script's change): the render thread,
+    // if it waits for work, wakes.
+    void WakeRenderThread();
     void StartRenderThread();
     void StopRenderThread();
     static DWORD WINAPI RenderThread(void* page);
@@ -81,6 +86,7 @@ protected:
     // ends a frame between two elements.
     HANDLE m_renderThread = nullptr;  // main thread only
     HANDLE m_stopEvent = nullptr;
+    HANDLE m_drawEvent = nullptr;  // wakes a render thread that waits for something to draw
     std::atomic<bool> m_stopping{false};  // asks the frame being drawn to stop before its next element
     std::atomic<bool> m_dataRequested{false};  // OnSimStart asked the simulator for the gauge's data
     // Set up before the render thread first starts and fixed afterwards, so any thread reads them.
@@ -104,6 +110,8 @@ protected:
     std::mutex m_dataLock;
     std::vector<uint8_t> m_receivedData;
     bool m_dataWaiting = false;
+    bool m_drawAsked = false;   // WakeRenderThread was called since the last frame was started
+    bool m_renderIdle = false;  // the render thread waits for work: whoever brings some sets m_drawEvent
     std::vector<uint8_t> m_takenData;  // render thread only, under m_renderLock
 
     // Guards whether the first frame is finished (nothing is sent before) and the panels the page
