@@ -30,7 +30,7 @@ passed=0; failed=0; hung=0
 for i in $(seq "$runs"); do
   log="$logs/run-$i.log"
   (cd "$build/win" && ctest -R "$pattern" --output-on-failure --timeout 300) >"$log" 2>&1
-  if grep -q "Timeout\|still runs after\|still going after" "$log"; then
+  if grep -q "\*\*\*Timeout\|still runs after\|still going after" "$log"; then
     hung=$((hung + 1)); echo "run $i: hung (see $log)"
   elif grep -q "100% tests passed" "$log"; then
     passed=$((passed + 1)); rm -f "$log"

@@ -310,6 +310,8 @@ TEST_F(GaugePage, TheBuiltInGaugeReachesThePanelBottomRowFirstAndRedrawsOnNewDat
     plugin.OnSimStart();
     EXPECT_EQ(Sim().CountTranscriptLines("request 1 define=2 object=0 period=3 flags=1 origin=0 interval=0 limit=0"), 1u);
     const int before = images;
+    // Past its frame period the render thread sleeps until something new comes: the data must wake it.
+    Sleep(2 * page->FramePeriod());
     Sim().SetVariable("AIRSPEED SELECT INDICATED OR TRUE", 120);
     RunFrame();
     ASSERT_TRUE(WaitFor([&] { return images > before; }));
@@ -436,6 +438,7 @@ TEST_F(GaugePage, AnArrowScriptIsDrawnWithoutWaitingForNewSimulatorData) {
     plugin.OnSimStart();  // a steady cockpit: the simulator sends nothing
 
     const int before = page->Published();
+    Sleep(2 * page->FramePeriod());  // the render thread sleeps until something new comes: the script must wake it
     ASSERT_TRUE(Displays().Press("gauge1", SoftButton_Up));
     ASSERT_TRUE(WaitFor([&] { return page->Published() > before; }));
     EXPECT_NE(ShownFrame(page, "gauge1"), atRest);

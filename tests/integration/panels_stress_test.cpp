@@ -130,11 +130,13 @@ const std::wstring* const kAll[] = {&kRadioSteady,  &kRadioReplugged,  &kMultiSt
                                     &kSwitchSteady, &kSwitchReplugged, &kBacklitSteady, &kBacklitReplugged};
 
 // Long-lived locks that may first be contended during the run: the four panels' locks, the
-// emulated simulator's and the virtual panels' (std::mutex). The threading runtime gives such a
-// lock a wait event the first time two threads meet on it and keeps it for the lock's life
-// (measured: 3 or 4 new event handles after a clean run). Anything opened per device, per
-// report or per record would show fifty times over.
-constexpr size_t kLockWaitEvents = 6;
+// aircraft profile's registry (every panel asks it for the profile in effect, from its read thread
+// and from the main thread), the emulated simulator's two and the virtual panels' (std::mutex). The threading
+// runtime gives such a lock a wait event the first time two threads meet on it and keeps it for
+// the lock's life (measured: 3 or 4 new event handles after a clean run, 7 once in 30 runs with
+// two CPU-bound processes beside it). Anything opened per device, per report or per record would
+// show fifty times over.
+constexpr size_t kLockWaitEvents = 8;
 
 // The handles this process holds, from the system's handle list. GetProcessHandleCount would
 // do on Windows, but Wine's always reports 0, which no leak could change.
