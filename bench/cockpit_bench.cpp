@@ -152,9 +152,11 @@ void Fly(emulator::EmulatedSimulator& sim, bool moving, const char* name) {
     const double process = ProcessMs() - processBefore;
     const double simulator = ThisThreadMs() - simulatorBefore;
     MarkEnd(name);
+    // Wine counts a thread's processor time in 10 ms steps, so the difference may come out below 0.
+    const double ours = std::max(0.0, process - simulator);
     std::printf("%s: %.2f%% of one core for the process, %.2f%% without the simulator's own thread "
                 "(%.0f ms and %.0f ms over %.1f s); %d gauge frames, %d text lines, %d panel reports sent\n",
-                name, 100.0 * process / wallMs, 100.0 * (process - simulator) / wallMs, process, process - simulator,
+                name, 100.0 * process / wallMs, 100.0 * ours / wallMs, process, ours,
                 wallMs / 1000.0, g_images - images, g_strings - strings, g_reports - reports);
     for (const auto& [id, figures] : ListThreads(BenchThreadNames())) {
         const auto before = threadsBefore.find(id);

@@ -261,18 +261,23 @@ DWORD WINAPI CPage_OPTAL_Gauge::RenderThread(void* page) {
 // period later; with nothing new the thread sleeps until something comes.
 void CPage_OPTAL_Gauge::RenderLoop() {
     for (;;) {
-        if (!DrawPendingFrame()) {
+        const PendingFrame frame = DrawPendingFrame();
+        if (frame == PendingFrame::None) {
             if (!WaitForSomethingToDraw()) return;
             continue;
         }
-        std::vector<std::pair<DisplayDeviceHandle, GUID>> awaiting;
-        {
-            std::lock_guard<std::mutex> hold(m_firstFrameLock);
-            m_firstFrameDone = true;
-            awaiting.swap(m_awaitingFirstFrame);
+        if (frame == PendingFrame::DrawnNew) {
+            std::vector<std::pair<DisplayDeviceHandle, GUID>> awaiting;
+            {
+                std::lock_guard<std::mutex> hold(m_firstFrameLock);
+                m_firstFrameDone = true;
+                awaiting.swap(m_awaitingFirstFrame);
+            }
+            if (m_plugin) m_plugin->UpdatePageOnDevices(this);
+            for (const auto& [device, type] : awaiting) SendToDevice(device, &type);
         }
-        if (m_plugin) m_plugin->UpdatePageOnDevices(this);
-        for (const auto& [device, type] : awaiting) SendToDevice(device, &type);
+        // Also after a frame that showed nothing new: data that keep changing what the picture
+        // does not show would otherwise have a frame drawn for each of them.
         if (WaitForSingleObject(m_stopEvent, m_framePeriod) != WAIT_TIMEOUT) return;
     }
 }
@@ -287,7 +292,7 @@ bool CPage_OPTAL_Gauge::WaitForSomethingToDraw() {
     return WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
 }
 
-bool CPage_OPTAL_Gauge::DrawPendingFrame() {
+CPage_OPTAL_Gauge::PendingFrame CPage_OPTAL_Gauge::DrawPendingFrame() {
     std::lock_guard<std::mutex> hold(m_renderLock);
     bool taken = false;
     {
@@ -301,7 +306,7 @@ bool CPage_OPTAL_Gauge::DrawPendingFrame() {
     }
     // Only the latest block counts: each holds every value of the gauge.
     if (taken && m_variables.ReceiveValues(m_takenData.data(), m_takenData.size())) m_dirty = true;
-    if (!m_dirty) return false;
+    if (!m_dirty) return PendingFrame::None;
     m_variables.CopyReceivedToWorking();
     m_dirty = false;
     uint64_t tookMs = 0;
@@ -312,9 +317,9 @@ bool CPage_OPTAL_Gauge::DrawPendingFrame() {
     }
     if (outcome == FrameOutcome::Stopped) {
         m_dirty = true;  // the next render thread draws it
-        return false;
+        return PendingFrame::None;
     }
-    return outcome == FrameOutcome::Finished;
+    return outcome == FrameOutcome::Finished ? PendingFrame::DrawnNew : PendingFrame::Drawn;
 }
 
 CPage_OPTAL_Gauge::FrameOutcome CPage_OPTAL_Gauge::RenderFrame(uint64_t* tookMs) {

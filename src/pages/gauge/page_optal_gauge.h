@@ -67,8 +67,9 @@ protected:
     FrameOutcome RenderFrame(uint64_t* tookMs);
     // The gauge took too long: from now on the page draws the built-in gauge. m_renderLock held.
     void RefuseGauge(uint64_t tookMs);
-    // Draws a frame when there is something new; true when a new frame is to be sent.
-    bool DrawPendingFrame();
+    // Draws a frame when there is something new. Drawn: the picture is the one last sent.
+    enum class PendingFrame { None, Drawn, DrawnNew };
+    PendingFrame DrawPendingFrame();
     // Render thread: waits until there may be something new to draw; false when asked to stop.
     bool WaitForSomethingToDraw();
     // Something new to draw besides the simulator's data (a script's change): the render thread,
