@@ -17,20 +17,8 @@
 
 namespace {
 
-class ProfilePlugin : public PanelChainPlugin {
-public:
-    using NuvikFlightPlugin::m_bindings;
-    using NuvikFlightPlugin::m_profileFolders;
-    using NuvikFlightPlugin::m_titleDefineId;
-};
-
-std::string ProfileText(const std::string& title, const std::string& body = "") {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Profile>\n  <Match Title=\"" + title + "\"/>\n" + body +
-           "</Profile>\n";
-}
-
 // The first Match Title of the active profile: which file serves, as the files here differ in it.
-std::wstring ActiveTitle(const ProfilePlugin& plugin) {
+std::wstring ActiveTitle(const PanelChainPlugin& plugin) {
     const auto profile = plugin.ActiveProfile();
     return profile && !profile->titles.empty() ? profile->titles.front() : L"(none)";
 }
@@ -66,7 +54,7 @@ protected:
     CTempFolder user{L"profiles-user"};
     CTempFolder shipped{L"profiles-shipped"};
     TraceCapture trace;
-    ProfilePlugin plugin;
+    PanelChainPlugin plugin;
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <objbase.h>
 #include <windows.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,17 +40,6 @@ const char* const kProgramming = R"(<?xml version="1.0" encoding="utf-8"?>
 
 constexpr const char* kDark = "........ ........ ........";
 
-std::string ProfileText(const std::string& title, const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Profile>\n  <Match Title=\"" + title + "\"/>\n" + body +
-           "</Profile>\n";
-}
-
-class ProfilePlugin : public PanelChainPlugin {
-public:
-    using NuvikFlightPlugin::m_bindings;
-    using NuvikFlightPlugin::m_profileFolders;
-};
-
 std::string LastLamps() { return LastReportText(kBacklit, BacklitLampText); }
 
 // The first eight positions as the last report shows them, once it does.
@@ -63,8 +51,7 @@ protected:
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));  // as the process entry does
         StartWithFreshSimulator();
         StartWithNoPanels();
-        CreateDirectoryW(ProgrammingFolder().c_str(), nullptr);
-        std::ofstream(ProgrammingFile().c_str(), std::ios::binary) << kProgramming;
+        WriteProgramming(kProgramming);
         Sim().SetRunning(true);
         plugin.m_profileFolders = {user.Path() + L"\\", shipped.Path() + L"\\"};
         virtual_panels::Plug(VirtualBacklitPanel(kBacklit, L"BL-P"));
@@ -92,7 +79,7 @@ protected:
 
     CTempFolder user{L"backlit-profiles-user"};
     CTempFolder shipped{L"backlit-profiles-shipped"};
-    ProfilePlugin plugin;
+    PanelChainPlugin plugin;
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <objbase.h>
 #include <windows.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,8 +77,7 @@ protected:
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));  // as the process entry does
         StartWithFreshSimulator();
         StartWithNoPanels();
-        CreateDirectoryW(ProgrammingFolder().c_str(), nullptr);
-        std::ofstream(ProgrammingFile().c_str(), std::ios::binary) << kProgramming;
+        WriteProgramming(kProgramming);
         Sim().SetRunning(true);
     }
     void TearDown() override {

@@ -53,11 +53,6 @@ std::atomic<uint32_t> g_now{0};
 std::atomic<uint32_t> g_stepMs{1000};
 uint32_t SteppingClock() { return g_now += g_stepMs; }
 
-class ProfilePlugin : public PanelChainPlugin {
-public:
-    using NuvikFlightPlugin::m_profileFolders;
-};
-
 class MultiPanelWithProfile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,7 +96,7 @@ protected:
 
     CTempFolder user{L"multi-profile-user"};
     CTempFolder shipped{L"multi-profile-shipped"};
-    ProfilePlugin plugin;
+    PanelChainPlugin plugin;
 };
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,8 +187,7 @@ protected:
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));  // as the process entry does
         StartWithFreshSimulator();
         StartWithNoPanels();
-        CreateDirectoryW(ProgrammingFolder().c_str(), nullptr);
-        std::ofstream(ProgrammingFile().c_str(), std::ios::binary) << kProgramming;
+        WriteProgramming(kProgramming);
         Sim().SetRunning(true);
         // Only battery power: every alternator off, as the switch reports have it.
         Sim().SetVariable("GENERAL ENG MASTER ALTERNATOR:1", 0);

@@ -29,11 +29,6 @@ constexpr uint8_t kUpperInnerUp = 0x01, kUpperOuterUp = 0x04, kUpperOuterDown = 
 
 using Effect = emulator::CustomEventEffect;
 
-class ProfilePlugin : public PanelChainPlugin {
-public:
-    using NuvikFlightPlugin::m_profileFolders;
-};
-
 std::string LastDisplay() { return LastReportText(kRadio, RadioDisplayText); }
 
 // One knob detent or button press as the device sends it, then knobs at rest and buttons up.
@@ -80,7 +75,7 @@ protected:
 
     CTempFolder user{L"radio-profiles-user"};
     CTempFolder shipped{L"radio-profiles-shipped"};
-    ProfilePlugin plugin;
+    PanelChainPlugin plugin;
 };
 
 }  // namespace

@@ -34,17 +34,6 @@ constexpr uint8_t kMagnetoBoth = 0x01, kLeverUp = 0x04, kLeverDown = 0x08;
 const char* const kDown = "GEAR N:green L:green R:green";
 const char* const kDark = "GEAR N:off L:off R:off";
 
-std::string ProfileText(const std::string& title, const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Profile>\n  <Match Title=\"" + title + "\"/>\n" + body +
-           "</Profile>\n";
-}
-
-class ProfilePlugin : public PanelChainPlugin {
-public:
-    using NuvikFlightPlugin::m_bindings;
-    using NuvikFlightPlugin::m_profileFolders;
-};
-
 bool SimHas(const char* variable, double value) {
     return WaitFor([&] { return Sim().GetVariable(variable) == value; });
 }
@@ -90,7 +79,7 @@ protected:
 
     CTempFolder user{L"switch-profiles-user"};
     CTempFolder shipped{L"switch-profiles-shipped"};
-    ProfilePlugin plugin;
+    PanelChainPlugin plugin;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "emulator/panels/virtual_panels.h"
@@ -53,6 +54,11 @@ std::wstring ProgrammingFolder() {
     return std::wstring(documents) + L"\\Keyform Profiles";
 }
 std::wstring ProgrammingFile() { return ProgrammingFolder() + L"\\TesraProgramming.xml"; }
+
+void WriteProgramming(const char* xml) {
+    CreateDirectoryW(ProgrammingFolder().c_str(), nullptr);
+    std::ofstream(ProgrammingFile().c_str(), std::ios::binary) << xml;
+}
 
 namespace {
 std::atomic<uint32_t> g_ticks{1000};

@@ -20,14 +20,17 @@ inline emulator::EmulatedSimulator& Sim() { return TheEmulatedSimulator(); }
 // How many lines of the simulator's transcript hold the text.
 inline size_t TranscriptCount(const std::string& part) { return Sim().CountTranscriptLines(part); }
 
-// The add-on with its panels and window open to the test, and a hook that runs on the add-on's
-// thread right after it has initialised, before its loop starts.
+// The add-on with its panels, its aircraft profiles and window open to the test, and a hook that
+// runs on the add-on's thread right after it has initialised, before its loop starts.
 class PanelChainPlugin : public NuvikFlightPlugin {
 public:
     using NuvikFlightPlugin::m_backlitPanel;
+    using NuvikFlightPlugin::m_bindings;
     using NuvikFlightPlugin::m_multiPanel;
+    using NuvikFlightPlugin::m_profileFolders;
     using NuvikFlightPlugin::m_radioPanel;
     using NuvikFlightPlugin::m_switchPanel;
+    using NuvikFlightPlugin::m_titleDefineId;
     std::function<void()> afterInitialize = [] {};
     bool OnInitialize() override;
     HWND Window() const { return m_hWnd; }
@@ -52,6 +55,14 @@ bool ComesToShow(const std::wstring& path, ReportText text, const std::string& e
 // Where the backlit panels read their lamp programming: the folder, and the file in it.
 std::wstring ProgrammingFolder();
 std::wstring ProgrammingFile();
+// Writes the lamp programming the backlit panels read, its folder made if need be.
+void WriteProgramming(const char* xml);
+
+// An aircraft profile's file for the aircraft titled so, with the body's panel sections.
+inline std::string ProfileText(const std::string& title, const std::string& body = "") {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Profile>\n  <Match Title=\"" + title + "\"/>\n" + body +
+           "</Profile>\n";
+}
 
 // A clock that moves a second on every reading, so that a knob filter never drops a step.
 uint32_t SlowClock();
